@@ -1,0 +1,29 @@
+// The error state of a run-time error, and the calls that record it.
+#pragma once
+
+#include <cstdint>
+
+#include "textio/types.h"
+
+namespace rtl {
+
+// The exit status handed to the operating system; written only by HALT.
+extern LONGINT operatingsystem_result;
+
+extern std::uint16_t ERRORCODE;  // number of the run-time error being reported
+extern void* ERRORADDR;          // code address of the error; nil while none
+extern void* ERRORBASE;          // frame in which the error is reported
+
+// A frame is the frame-pointer record: the caller's frame, then the return
+// address into the caller.  Both give nil for a nil frame.
+void* GET_CALLER_FRAME(void* frame);
+void* GET_CALLER_ADDR(void* frame);
+
+// Reports an error for the routine that called the owner of `frame`.
+[[noreturn]] void HANDLEERRORFRAME(LONGINT number, void* frame);
+
+// Records a run-time error and ends the program through HALT.  While the
+// error report walks the frames, the error ends the walk instead.
+[[noreturn]] void HANDLEERRORADDRFRAME(LONGINT number, void* address, void* frame);
+
+}  // namespace rtl

@@ -1,0 +1,49 @@
+#include "app/exit.h"
+
+#include "app/error.h"
+#include "app/fault_handler.h"
+#include "app/finalisation.h"
+#include "report/error_report.h"
+#include "textio/inoutres.h"
+#include "textio/os.h"
+#include "textio/standard_streams.h"
+#include "textio/write.h"
+
+namespace rtl {
+
+void HALT(LONGINT code) {
+  operatingsystem_result = code;
+  DO_EXIT();
+}
+
+void DO_EXIT() {
+  INTERNALEXIT();
+  SYSTEM_EXIT();
+}
+
+void INTERNALEXIT() {
+  run_finalisation();
+  if (ERRORADDR != nullptr) {
+    write_error_report();
+  }
+  // No I/O check follows: a failure while writing out is silent, and once
+  // one stream has failed the ones after it are skipped.
+  TEXTREC* const output_streams[] = {&OUTPUT, &ERROUTPUT, &STDOUT, &STDERR};
+  for (TEXTREC* f : output_streams) {
+    if (f->MODE == MODEOUTPUT) {
+      FLUSH(*f);
+    }
+  }
+  // Output that could not be written is not a success: a run that would
+  // otherwise end with 0 ends with the number of a failed write-out.
+  if (INOUTRES != 0 && operatingsystem_result == 0) {
+    operatingsystem_result = 101;
+  }
+}
+
+void SYSTEM_EXIT() {
+  withdraw_fault_handler();
+  os_exit(operatingsystem_result);
+}
+
+}  // namespace rtl

@@ -1,0 +1,24 @@
+// The summing program.  The error report names source lines of this routine, so every step starts on its fixed line; keep the layout.
+#include "app/program.h"
+// clang-format off
+void program::main() { using namespace rtl; start_up();
+
+  write_string(get_output(), PROMPT, 0); io_check(); write_line_end(get_output()); io_check();
+  SOMMA = 0;
+  CC = 1;
+  for (;;) {
+    read_integer(get_input(), N); io_check(); read_line_end(get_input()); io_check();
+
+    // The rest of each line is discarded; the sum wraps, and cannot fail.
+    SOMMA = add_wrapping(SOMMA, N); if (CC == 10) { break; } CC = CC + 1; }
+
+  // The result line, then wait for Enter.
+  write_string(get_output(), RESULT_LABEL, 0); io_check(); write_signed_integer(get_output(), SOMMA, 0); io_check(); write_line_end(get_output()); io_check();
+  read_line_end(get_input()); io_check();
+  DO_EXIT(); }
+// clang-format on
+
+// Zero-initialised static storage: all three hold 0 when the routine begins.
+rtl::LONGINT program::CC;
+rtl::LONGINT program::N;
+rtl::LONGINT program::SOMMA;

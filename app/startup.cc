@@ -1,0 +1,17 @@
+#include "app/startup.h"
+
+#include "report/backtrace_str.h"
+#include "textio/inoutres.h"
+#include "textio/os.h"
+#include "textio/standard_streams.h"
+
+namespace rtl {
+
+void start_up() {
+  os_ignore_sigpipe();
+  SYSINITSTDIO();
+  INOUTRES = 0;
+  BACKTRACESTRFUNC = STABBACKTRACESTR;
+}
+
+}  // namespace rtl

@@ -1,0 +1,21 @@
+// Backtrace lines: one code address of the error report, as text.
+#pragma once
+
+#include "textio/shortstring.h"
+
+namespace rtl {
+
+using BACKTRACESTRFUNC_T = SHORTSTRING<255> (*)(const void* address);
+
+// The backtrace-line maker in force.  SYSBACKTRACESTR until the start-up
+// initialisation; SYSBACKTRACESTR again for good after a failed lookup.
+extern BACKTRACESTRFUNC_T BACKTRACESTRFUNC;
+
+// "  $" and the address in hexadecimal.
+SHORTSTRING<255> SYSBACKTRACESTR(const void* address);
+
+// The plain line, followed by the routine, the source line and the source
+// file where the source-position table knows them.
+SHORTSTRING<255> STABBACKTRACESTR(const void* address);
+
+}  // namespace rtl

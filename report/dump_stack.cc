@@ -1,0 +1,53 @@
+#include "report/dump_stack.h"
+
+#include "app/error.h"
+#include "report/backtrace_str.h"
+#include "report/walk_guard.h"
+#include "textio/do_io.h"
+#include "textio/write.h"
+
+namespace rtl {
+
+const std::uint16_t MAX_FRAME_DUMP = 8;
+
+namespace {
+
+struct Walk {
+  TEXTREC* f;
+  void* frame;
+};
+
+void walk(void* argument) {
+  auto& w = *static_cast<Walk*>(argument);
+  auto frame = reinterpret_cast<std::uintptr_t>(w.frame);
+  std::uintptr_t previous = frame - 1;  // a nil frame wraps to the top
+  unsigned count = 0;
+  const bool device = DO_ISDEVICE(w.f->HANDLE);
+  while (frame > previous) {
+    void* const address = GET_CALLER_ADDR(reinterpret_cast<void*>(frame));
+    void* const caller = GET_CALLER_FRAME(reinterpret_cast<void*>(frame));
+    if (address == nullptr) {
+      return;
+    }
+    write_string(*w.f, BACKTRACESTRFUNC(address), 0);
+    write_line_end(*w.f);
+    if (caller == nullptr) {
+      return;
+    }
+    ++count;
+    if ((count > MAX_FRAME_DUMP && device) || count > 256) {
+      return;
+    }
+    previous = frame;
+    frame = reinterpret_cast<std::uintptr_t>(caller);
+  }
+}
+
+}  // namespace
+
+void DUMP_STACK(TEXTREC& f, void* frame) {
+  Walk w{&f, frame};
+  run_guarded(walk, &w);
+}
+
+}  // namespace rtl

@@ -1,0 +1,21 @@
+// Hexadecimal text of values and code addresses.
+#pragma once
+
+#include <cstdint>
+
+#include "textio/shortstring.h"
+
+namespace rtl {
+
+// Exactly `digits` upper-case hexadecimal digits of the lowest 4 * digits
+// bits of `value`, zeros on the left.
+SHORTSTRING<255> HEXSTR(std::uint64_t value, std::uint8_t digits);
+
+// One digit for each 4 bits of a code address.
+constexpr std::uint8_t ADDRESS_DIGITS = 2 * sizeof(void*);
+
+inline SHORTSTRING<255> HEXSTR(const void* address) {
+  return HEXSTR(reinterpret_cast<std::uintptr_t>(address), ADDRESS_DIGITS);
+}
+
+}  // namespace rtl

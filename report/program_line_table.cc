@@ -1,0 +1,76 @@
+// The line table of the program file, read with libbacktrace: it reads the
+// file's standard debug line table in-process and allocates with mmap, never
+// with malloc, so the report can use it after the heap's release.
+#include <backtrace.h>
+
+#include <cstring>
+
+#include "report/line_info.h"
+
+namespace rtl {
+
+namespace {
+
+backtrace_state* state = nullptr;
+
+struct Lookup {
+  LineTableEntry* found;
+  bool failed;
+};
+
+void copy_into(SHORTSTRING<255>& s, const char* text) {
+  s.length = 0;
+  if (text != nullptr) {
+    const std::size_t n = std::strlen(text);
+    append(s, Text{text, static_cast<std::uint8_t>(n > 255 ? 255 : n)});
+  }
+}
+
+// Called once for each inlined level, innermost first, so the last call is
+// the routine whose code holds the address.  The strings do not outlive the
+// call and are copied.
+int on_line(void* data, std::uintptr_t /*pc*/, const char* filename, int lineno,
+            const char* function) {
+  auto& lookup = *static_cast<Lookup*>(data);
+  copy_into(lookup.found->routine, function);
+  copy_into(lookup.found->source, filename);
+  lookup.found->line = static_cast<LONGINT>(static_cast<std::uint16_t>(lineno));
+  return 0;
+}
+
+// Any error means that the table cannot be had: the file cannot be opened,
+// or it carries no debug information (a stripped copy).
+void on_error(void* data, const char* /*message*/, int /*errnum*/) {
+  if (data != nullptr) {
+    static_cast<Lookup*>(data)->failed = true;
+  }
+}
+
+bool find(std::uintptr_t pc, LineTableEntry& found) {
+  Lookup lookup{&found, false};
+  if (state == nullptr) {
+    state = backtrace_create_state(nullptr, 0, on_error, &lookup);
+    if (state == nullptr) {
+      return false;
+    }
+  }
+  backtrace_pcinfo(state, pc, on_line, on_error, &lookup);
+  if (lookup.failed) {
+    found.routine.length = 0;
+    found.source.length = 0;
+    found.line = 0;
+  }
+  return !lookup.failed;
+}
+
+// libbacktrace closes the file itself once it has read it and cannot release
+// its state; closing forgets the state, and a later lookup reads the file
+// anew.
+void close() { state = nullptr; }
+
+}  // namespace
+
+const LineTableCalls program_file_line_table = {find, close};
+LineTableCalls line_table = program_file_line_table;
+
+}  // namespace rtl

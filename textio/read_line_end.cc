@@ -1,0 +1,38 @@
+#include "textio/read.h"
+#include "textio/read_steps.h"
+
+namespace rtl {
+
+void read_line_end(TEXTREC& f) {
+  if (!CHECKREAD(f) || buffer_empty(f)) {
+    return;
+  }
+  auto at_ctrl_z = [&f] { return CTRLZMARKSEOF && f.BUFFER[f.BUFINDEX] == CTRL_Z; };
+  if (at_ctrl_z()) {
+    return;
+  }
+  for (;;) {
+    const std::uint8_t c = f.BUFFER[f.BUFINDEX++];
+    // No refill follows an LF, so the read never waits once its line is done.
+    if (c == '\n') {
+      return;
+    }
+    if (buffer_empty(f)) {
+      f.TRANSFEROP(f);
+      if (buffer_empty(f)) {
+        return;
+      }
+    }
+    if (at_ctrl_z()) {
+      return;
+    }
+    if (c == '\r') {
+      if (f.BUFFER[f.BUFINDEX] == '\n') {
+        ++f.BUFINDEX;
+      }
+      return;
+    }
+  }
+}
+
+}  // namespace rtl

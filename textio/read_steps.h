@@ -1,0 +1,40 @@
+// The steps that reading integers and line ends are built from.
+#pragma once
+
+#include <cstdint>
+
+#include "textio/read.h"
+#include "textio/shortstring.h"
+#include "textio/textrec.h"
+
+namespace rtl {
+
+constexpr std::uint8_t CTRL_Z = 26;
+
+// Bytes 0 to 32 are blanks: the control bytes, line ends and space.
+inline bool is_blank(std::uint8_t c) { return c <= 32; }
+
+inline bool buffer_empty(const TEXTREC& f) { return f.BUFINDEX >= f.BUFLIMIT; }
+
+// No byte can be taken: the buffer is empty, or a Ctrl-Z stands next.
+inline bool stopped(const TEXTREC& f) {
+  return buffer_empty(f) || (CTRLZMARKSEOF && f.BUFFER[f.BUFINDEX] == CTRL_Z);
+}
+
+// The check before every read: false while INOUTRES is set or when the
+// stream is not open for input (104 for output modes, 103 otherwise).
+// Refills an empty buffer once.
+bool CHECKREAD(TEXTREC& f);
+
+// Takes the next byte, appending it to `s` while `s` is shorter than
+// `max_length`; refills at once when the buffer runs empty.
+bool NEXTCHAR(TEXTREC& f, SHORTSTRING<255>& s, std::uint8_t max_length);
+
+// Skips blanks, across line ends and refills.  False when stopped before
+// anything was skipped.
+bool IGNORESPACES(TEXTREC& f);
+
+// Gathers non-blank bytes into `token`, at most `max_length` of them.
+void READNUMERIC(TEXTREC& f, SHORTSTRING<255>& token, std::uint8_t max_length);
+
+}  // namespace rtl
