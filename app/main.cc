@@ -1,4 +1,4 @@
-// The summing program.  The error report names source lines of this routine, so every step starts on its fixed line; keep the layout.
+// The summing program.  Its steps start on the lines the error report names: keep the layout.
 #include "app/program.h"
 // clang-format off
 void program::main() { using namespace rtl; start_up();

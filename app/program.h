@@ -13,9 +13,9 @@
 
 namespace program {
 
-extern rtl::LONGINT CC;    // counter of the reading loop
-extern rtl::LONGINT N;     // the integer read in the current pass
-extern rtl::LONGINT SOMMA; // the running sum
+extern rtl::LONGINT CC;     // counter of the reading loop
+extern rtl::LONGINT N;      // the integer read in the current pass
+extern rtl::LONGINT SOMMA;  // the running sum
 
 constexpr rtl::Text PROMPT = rtl::literal("Dammi 10 numeri interi:  ");
 constexpr rtl::Text RESULT_LABEL = rtl::literal("La somma dei 10 numeri e':  ");

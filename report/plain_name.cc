@@ -19,9 +19,9 @@ Text plain_routine_name(Text name) {
   const bool nested = name.chars[i] == 'N';
   if (nested) {
     ++i;
-    while (i < name.length && (name.chars[i] == 'K' || name.chars[i] == 'V' ||
-                               name.chars[i] == 'r' || name.chars[i] == 'R' ||
-                               name.chars[i] == 'O')) {
+    while (i < name.length &&
+           (name.chars[i] == 'K' || name.chars[i] == 'V' || name.chars[i] == 'r' ||
+            name.chars[i] == 'R' || name.chars[i] == 'O')) {
       ++i;
     }
   }

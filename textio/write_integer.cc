@@ -1,5 +1,5 @@
-#include "textio/int_str.h"
 #include "textio/inoutres.h"
+#include "textio/int_str.h"
 #include "textio/write.h"
 
 namespace rtl {
