@@ -1,0 +1,177 @@
+// Micro-benchmarks of the text streams on memory: reading an integer and its
+// line end, and writing a signed integer.  The stream records are the real
+// ones; only their transfer operations are replaced, by ones that move bytes
+// from and to memory, so no system call is timed.
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "textio/inoutres.h"
+#include "textio/read.h"
+#include "textio/textrec.h"
+#include "textio/types.h"
+#include "textio/write.h"
+
+namespace {
+
+using rtl::LONGINT;
+using rtl::TEXTREC;
+
+// A realistic mix of numbers: every length from 1 to 10 digits about
+// equally often, a third of them negative, and the two extremes of the range.
+std::vector<LONGINT> make_numbers(std::size_t count) {
+  std::mt19937 random(20240601);
+  std::uniform_int_distribution<int> digits(1, 10);
+  std::uniform_int_distribution<int> sign(0, 2);
+  std::vector<LONGINT> numbers;
+  numbers.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i % 1000 == 0) {
+      numbers.push_back(i % 2000 == 0 ? INT32_MIN : INT32_MAX);
+      continue;
+    }
+    const int n = digits(random);
+    std::int64_t low = 1;
+    for (int d = 1; d < n; ++d) low *= 10;
+    const std::int64_t high = n == 10 ? INT32_MAX : low * 10 - 1;
+    if (n == 1) low = 0;
+    std::uniform_int_distribution<std::int64_t> value(low, high);
+    std::int64_t v = value(random);
+    if (sign(random) == 0) v = -v;
+    numbers.push_back(static_cast<LONGINT>(v));
+  }
+  return numbers;
+}
+
+// The input text: one number per line, with the given line end.
+std::string make_text(const std::vector<LONGINT>& numbers, const char* line_end) {
+  std::string text;
+  for (LONGINT n : numbers) {
+    text += std::to_string(n);
+    text += line_end;
+  }
+  return text;
+}
+
+constexpr std::size_t kNumbers = 1 << 16;
+
+// Time per number and per byte, beside the rates that the library prints:
+// inverted rates, shown in seconds with an SI prefix.
+void report_time_per_item(benchmark::State& state, std::uint64_t bytes) {
+  const auto kTimePer = benchmark::Counter::kIsRate | benchmark::Counter::kInvert;
+  state.counters["time_per_number"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), kTimePer);
+  state.counters["time_per_byte"] = benchmark::Counter(static_cast<double>(bytes), kTimePer);
+}
+
+// The memory that the input stream refills from.  At its end it starts over,
+// at a line boundary, so the stream never runs dry.
+struct MemorySource {
+  const std::string* text = nullptr;
+  std::size_t position = 0;
+  std::uint64_t delivered = 0;  // bytes handed to the stream so far
+};
+MemorySource source;
+
+void refill_from_memory(TEXTREC& f) {
+  if (source.position == source.text->size()) {
+    source.position = 0;
+  }
+  std::size_t n = source.text->size() - source.position;
+  if (n > static_cast<std::size_t>(f.BUFCAPACITY)) {
+    n = static_cast<std::size_t>(f.BUFCAPACITY);
+  }
+  std::memcpy(f.BUFFER, source.text->data() + source.position, n);
+  source.position += n;
+  source.delivered += n;
+  f.BUFINDEX = 0;
+  f.BUFLIMIT = static_cast<LONGINT>(n);
+}
+
+void open_memory_input(TEXTREC& f, const std::string& text) {
+  source = MemorySource{&text, 0, 0};
+  rtl::ASSIGN(f);
+  f.HANDLE = 0;
+  f.MODE = rtl::MODEINPUT;
+  f.TRANSFEROP = refill_from_memory;
+}
+
+void read_integers(benchmark::State& state, const char* line_end) {
+  const std::vector<LONGINT> numbers = make_numbers(kNumbers);
+  const std::string text = make_text(numbers, line_end);
+  static TEXTREC input;
+  open_memory_input(input, text);
+  rtl::INOUTRES = 0;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    LONGINT n;
+    rtl::read_integer(input, n);
+    rtl::read_line_end(input);
+    benchmark::DoNotOptimize(n);
+    // A predictable branch: every number read is checked against the one
+    // written into the text, and a wrong one ends the benchmark.
+    if (n != numbers[next]) {
+      state.SkipWithError("read a wrong number");
+      break;
+    }
+    if (++next == numbers.size()) next = 0;
+  }
+  if (rtl::INOUTRES != 0) {
+    state.SkipWithError("INOUTRES was set");
+    rtl::INOUTRES = 0;
+  }
+  const std::uint64_t consumed =
+      source.delivered - static_cast<std::uint64_t>(input.BUFLIMIT - input.BUFINDEX);
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(static_cast<std::int64_t>(consumed));
+  state.counters["bytes_per_number"] =
+      static_cast<double>(text.size()) / static_cast<double>(numbers.size());
+  report_time_per_item(state, consumed);
+}
+
+void BM_ReadIntegerLineEnd_LF(benchmark::State& state) { read_integers(state, "\n"); }
+void BM_ReadIntegerLineEnd_CRLF(benchmark::State& state) { read_integers(state, "\r\n"); }
+BENCHMARK(BM_ReadIntegerLineEnd_LF);
+BENCHMARK(BM_ReadIntegerLineEnd_CRLF);
+
+// The output side: the transfer forgets the buffer, as if it had been
+// written out, and counts its bytes.
+std::uint64_t written_out = 0;
+
+void discard_to_memory(TEXTREC& f) {
+  written_out += static_cast<std::uint64_t>(f.BUFINDEX);
+  f.BUFINDEX = 0;
+}
+
+void BM_WriteSignedInteger(benchmark::State& state) {
+  const std::vector<LONGINT> numbers = make_numbers(kNumbers);
+  static TEXTREC output;
+  rtl::ASSIGN(output);
+  output.HANDLE = 1;
+  output.MODE = rtl::MODEOUTPUT;
+  output.TRANSFEROP = discard_to_memory;
+  written_out = 0;
+  rtl::INOUTRES = 0;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    rtl::write_signed_integer(output, numbers[next], 0);
+    if (++next == numbers.size()) next = 0;
+  }
+  benchmark::DoNotOptimize(output.BUFFER);
+  if (rtl::INOUTRES != 0) {
+    state.SkipWithError("INOUTRES was set");
+    rtl::INOUTRES = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+  const std::uint64_t bytes = written_out + static_cast<std::uint64_t>(output.BUFINDEX);
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+  report_time_per_item(state, bytes);
+}
+BENCHMARK(BM_WriteSignedInteger);
+
+}  // namespace
