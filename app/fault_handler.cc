@@ -1,7 +1,8 @@
 #include "app/fault_handler.h"
 
-#include <signal.h>
 #include <ucontext.h>
+
+#include <csignal>
 
 #include "app/error.h"
 
@@ -13,8 +14,10 @@ alignas(16) char fault_stack[64 * 1024];
 
 void* fault_address(const ucontext_t& context) {
 #if defined(__x86_64__)
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
   return reinterpret_cast<void*>(context.uc_mcontext.gregs[REG_RIP]);
 #elif defined(__aarch64__)
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
   return reinterpret_cast<void*>(context.uc_mcontext.pc);
 #else
 #error "no fault address for this processor"
@@ -23,8 +26,10 @@ void* fault_address(const ucontext_t& context) {
 
 void* fault_frame(const ucontext_t& context) {
 #if defined(__x86_64__)
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
   return reinterpret_cast<void*>(context.uc_mcontext.gregs[REG_RBP]);
 #elif defined(__aarch64__)
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
   return reinterpret_cast<void*>(context.uc_mcontext.regs[29]);
 #endif
 }

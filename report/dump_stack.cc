@@ -17,15 +17,22 @@ struct Walk {
   void* frame;
 };
 
+// Frames are compared as unsigned addresses: a chain must climb.
+bool above(const void* frame, const void* previous) {
+  return reinterpret_cast<std::uintptr_t>(frame) > reinterpret_cast<std::uintptr_t>(previous);
+}
+
 void walk(void* argument) {
   auto& w = *static_cast<Walk*>(argument);
-  auto frame = reinterpret_cast<std::uintptr_t>(w.frame);
-  std::uintptr_t previous = frame - 1;  // a nil frame wraps to the top
+  void* frame = w.frame;
+  // One below the first frame; a nil frame wraps to the top and ends the
+  // walk before it starts.
+  const void* previous = static_cast<char*>(frame) - 1;
   unsigned count = 0;
   const bool device = DO_ISDEVICE(w.f->HANDLE);
-  while (frame > previous) {
-    void* const address = GET_CALLER_ADDR(reinterpret_cast<void*>(frame));
-    void* const caller = GET_CALLER_FRAME(reinterpret_cast<void*>(frame));
+  while (above(frame, previous)) {
+    void* const address = GET_CALLER_ADDR(frame);
+    void* const caller = GET_CALLER_FRAME(frame);
     if (address == nullptr) {
       return;
     }
@@ -39,7 +46,7 @@ void walk(void* argument) {
       return;
     }
     previous = frame;
-    frame = reinterpret_cast<std::uintptr_t>(caller);
+    frame = caller;
   }
 }
 

@@ -3,8 +3,6 @@
 // instead of the program.
 #pragma once
 
-#include <csetjmp>
-
 namespace rtl {
 
 // True while the frame walk runs under its guard.
