@@ -37,7 +37,11 @@ int fault(const FaultPlan& plan, Progress& progress) {
   return 0;
 }
 
-std::size_t limit(const FaultPlan& plan, std::size_t count) {
+// How many of `count` bytes the call numbered `number` may move.
+std::size_t limit(const FaultPlan& plan, const Progress& progress, std::size_t count) {
+  if (plan.stall_from != 0 && progress.number >= plan.stall_from) {
+    return 0;
+  }
   return plan.max_bytes == 0 ? count : std::min(count, plan.max_bytes);
 }
 
@@ -49,7 +53,7 @@ ssize_t fake_read(int /*fd*/, void* buf, std::size_t count) {
     errno = e;
     return -1;
   }
-  const std::size_t n = std::min(limit(os.read_plan, count), os.input.size() - os.input_pos);
+  const std::size_t n = std::min(limit(os.read_plan, read_progress, count), os.input.size() - os.input_pos);
   std::memcpy(buf, os.input.data() + os.input_pos, n);
   os.input_pos += n;
   return static_cast<ssize_t>(n);
@@ -62,7 +66,7 @@ ssize_t fake_write(int fd, const void* buf, std::size_t count) {
     errno = e;
     return -1;
   }
-  const std::size_t n = limit(os.write_plan, count);
+  const std::size_t n = limit(os.write_plan, write_progress, count);
   os.writes.push_back(Write{fd, std::string(static_cast<const char*>(buf), n)});
   return static_cast<ssize_t>(n);
 }

@@ -20,6 +20,7 @@ struct FaultPlan {
   int error = EIO;
   std::size_t max_bytes = 0; // a call moves at most this many bytes; 0 for no limit
   int interrupt_at = 0;      // this call is first interrupted once (EINTR); 0 for none
+  int stall_from = 0;        // from this call on, a call moves nothing and reports 0; 0 for none
 };
 
 struct Write {
