@@ -1,0 +1,67 @@
+#include "tests/report/report_fixture.h"
+
+#include <cstdio>
+
+#include "app/error.h"
+#include "textio/inoutres.h"
+#include "textio/standard_streams.h"
+
+namespace report_test {
+
+namespace {
+
+FakeLineTable* current = nullptr;
+
+void copy_into(rtl::SHORTSTRING<255>& s, const std::string& from) {
+  s.length = 0;
+  rtl::append(s, text(from.substr(0, 255)));
+}
+
+bool fake_find(std::uintptr_t pc, rtl::LineTableEntry& found) {
+  FakeLineTable& table = *current;
+  ++table.calls;
+  table.last_pc = pc;
+  table.maker_during_find = rtl::BACKTRACESTRFUNC;
+  // Filled in even when failing: a failed lookup must not pass any of it on.
+  const bool chosen = table.only_pc == 0 || table.only_pc == pc;
+  copy_into(found.routine, chosen ? table.routine : std::string());
+  copy_into(found.source, chosen ? table.source : std::string());
+  found.line = chosen ? table.line : 0;
+  return table.succeed;
+}
+
+void fake_close() { ++current->closes; }
+
+}  // namespace
+
+void ReportState::reset() {
+  rtl::BACKTRACESTRFUNC = rtl::SYSBACKTRACESTR;
+  rtl::line_table = rtl::program_file_line_table;
+  rtl::ERRORCODE = 0;
+  rtl::ERRORADDR = nullptr;
+  rtl::ERRORBASE = nullptr;
+  rtl::INOUTRES = 0;
+  rtl::ERRNO = 0;
+  for (rtl::TEXTREC* f : {&rtl::INPUT, &rtl::OUTPUT, &rtl::ERROUTPUT, &rtl::STDOUT, &rtl::STDERR}) {
+    rtl::ASSIGN(*f);
+  }
+}
+
+FakeLineTable::FakeLineTable() {
+  current = this;
+  rtl::line_table = rtl::LineTableCalls{fake_find, fake_close};
+}
+
+FakeLineTable::~FakeLineTable() {
+  rtl::line_table = rtl::program_file_line_table;
+  current = nullptr;
+}
+
+std::string plain_line(std::uintptr_t address) {
+  char digits[2 * sizeof(void*) + 1];
+  std::snprintf(digits, sizeof digits, "%0*llX", static_cast<int>(2 * sizeof(void*)),
+                static_cast<unsigned long long>(address));
+  return std::string("  $") + digits;
+}
+
+}  // namespace report_test
