@@ -1,0 +1,245 @@
+// The operating-system layer beneath the streams: retries, continued
+// writes, the request size of refills, and how failed calls become I/O
+// results.  The last tests run on real descriptors.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "tests/textio/stream_fixture.h"
+#include "textio/do_io.h"
+#include "textio/os.h"
+#include "textio/read.h"
+#include "textio/write.h"
+
+namespace {
+
+using rtl::INOUTRES;
+using textio_test::text;
+
+class OsLayerTest : public textio_test::StreamTest {};
+
+TEST_F(OsLayerTest, InterruptedReadIsRetried) {
+  os.input = "abc";
+  os.read_plan.interrupt_at = 1;
+  char buf[8];
+  std::size_t got = 99;
+  EXPECT_TRUE(rtl::os_read_bytes(0, buf, sizeof buf, got));
+  EXPECT_EQ(got, 3U);
+  EXPECT_EQ(std::string(buf, got), "abc");
+  EXPECT_EQ(os.read_calls, 2);
+}
+
+TEST_F(OsLayerTest, InterruptedRefillIsNoError) {
+  os.input = "41\r\n";
+  os.read_plan.interrupt_at = 1;
+  rtl::LONGINT n = 0;
+  rtl::read_integer(rtl::INPUT, n);
+  EXPECT_EQ(n, 41);
+  EXPECT_EQ(INOUTRES, 0);
+  EXPECT_EQ(os.read_calls, 2);
+}
+
+TEST_F(OsLayerTest, PartialWritesAreContinuedUntilAllIsWritten) {
+  os.write_plan.max_bytes = 7;
+  const std::string bytes = "twenty bytes of text";
+  std::size_t written = 0;
+  EXPECT_TRUE(rtl::os_write_bytes(1, bytes.data(), bytes.size(), written));
+  EXPECT_EQ(written, 20U);
+  EXPECT_EQ(os.write_calls, 3);
+  EXPECT_EQ(os.written(1), bytes);
+}
+
+TEST_F(OsLayerTest, InterruptedWriteIsRetried) {
+  os.write_plan.max_bytes = 7;
+  os.write_plan.interrupt_at = 2;
+  const std::string bytes = "twenty bytes of text";
+  std::size_t written = 0;
+  EXPECT_TRUE(rtl::os_write_bytes(1, bytes.data(), bytes.size(), written));
+  EXPECT_EQ(written, 20U);
+  EXPECT_EQ(os.write_calls, 4);
+  EXPECT_EQ(os.written(1), bytes);
+}
+
+TEST_F(OsLayerTest, FailingWriteReturnsTotalWrittenSoFar) {
+  os.write_plan = {.fail_at = 3, .error = ENOSPC, .max_bytes = 7};
+  const std::string bytes = "twenty bytes of text";
+  std::size_t written = 0;
+  EXPECT_FALSE(rtl::os_write_bytes(1, bytes.data(), bytes.size(), written));
+  EXPECT_EQ(written, 14U);
+  EXPECT_EQ(rtl::os_last_error(), ENOSPC);
+  EXPECT_EQ(os.write_calls, 3);
+}
+
+TEST_F(OsLayerTest, WriteThatMovesNothingEndsShort) {
+  os.write_plan = {.max_bytes = 5, .stall_from = 2};
+  const std::string bytes = "twenty bytes of text";
+  std::size_t written = 0;
+  rtl::os_write_bytes(1, bytes.data(), bytes.size(), written);
+  EXPECT_EQ(written, 5U);
+  EXPECT_EQ(os.write_calls, 2);
+}
+
+TEST_F(OsLayerTest, StreamWriteOutSurvivesShortCalls) {
+  // A partial write is not a short write of the stream: the layer continues it.
+  os.write_plan.max_bytes = 10;
+  os.write_plan.interrupt_at = 3;
+  const std::string line(100, 'x');
+  rtl::write_string(rtl::OUTPUT, text(line), 0);
+  rtl::FLUSH(rtl::OUTPUT);
+  EXPECT_EQ(INOUTRES, 0);
+  EXPECT_EQ(os.written(1), line);
+}
+
+TEST_F(OsLayerTest, DoWriteMapsTheErrorAndReturnsTheCountWritten) {
+  const struct {
+    int error;
+    std::uint16_t code;
+  } cases[] = {{EBADF, 9}, {EISDIR, 152}, {ENOSPC, 159}, {EPIPE, 5}, {EIO, 5}};
+  for (const auto& c : cases) {
+    fake_os::FakeOs fresh;
+    fresh.write_plan = {.fail_at = 2, .error = c.error, .max_bytes = 4};
+    INOUTRES = 0;
+    const std::uint8_t bytes[10] = {};
+    EXPECT_EQ(rtl::DO_WRITE(1, bytes, 10), 4);
+    EXPECT_EQ(INOUTRES, c.code) << c.error;
+    EXPECT_EQ(rtl::ERRNO, 0);
+  }
+}
+
+TEST_F(OsLayerTest, RefillsAskForTheWholeBuffer) {
+  os.input = std::string(300, ' ') + "12\r\n" + std::string(300, ' ') + "34\r\n";
+  os.read_plan.max_bytes = 100;
+  rtl::LONGINT a = 0;
+  rtl::LONGINT b = 0;
+  rtl::read_integer(rtl::INPUT, a);
+  rtl::read_line_end(rtl::INPUT);
+  rtl::read_integer(rtl::INPUT, b);
+  EXPECT_EQ(a, 12);
+  EXPECT_EQ(b, 34);
+  ASSERT_GE(os.read_requests.size(), 7U);
+  for (std::size_t request : os.read_requests) {
+    EXPECT_EQ(request, 256U);
+  }
+}
+
+TEST_F(OsLayerTest, BrokenPipeReadIsPlainEndOfInput) {
+  os.input = "9\r\n";
+  os.read_plan = {.fail_at = 1, .fail_after = true, .error = EPIPE};
+  rtl::LONGINT n = 5;
+  rtl::read_integer(rtl::INPUT, n);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(INOUTRES, 0);
+  EXPECT_EQ(rtl::ERRNO, 0);
+  rtl::read_line_end(rtl::INPUT);
+  EXPECT_EQ(INOUTRES, 0);
+
+  std::uint8_t buf[4];
+  EXPECT_EQ(rtl::DO_READ(0, buf, 4), 0);
+  EXPECT_EQ(INOUTRES, 0);
+  EXPECT_EQ(rtl::ERRNO, 0);
+}
+
+TEST_F(OsLayerTest, OtherFailedReadsLeaveTheMappedCode) {
+  const struct {
+    int error;
+    std::uint16_t code;
+  } cases[] = {{EISDIR, 152}, {EBADF, 9}, {EIO, 5}, {ENXIO, 6}, {EAGAIN, 11}};
+  for (const auto& c : cases) {
+    fake_os::FakeOs fresh;
+    fresh.input = "1\r\n";
+    fresh.read_plan = {.fail_at = 1, .error = c.error};
+    reset();
+    rtl::LONGINT n = 5;
+    rtl::read_integer(rtl::INPUT, n);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(INOUTRES, c.code) << c.error;
+    EXPECT_EQ(rtl::ERRNO, 0);
+  }
+}
+
+// --- real descriptors ---
+
+TEST(RealOsLayerTest, OnlyCharacterDevicesAreDevices) {
+  char path[] = "/tmp/textio_os_layer_XXXXXX";
+  const int file = mkstemp(path);
+  ASSERT_GE(file, 0);
+  unlink(path);
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  const int null = open("/dev/null", O_WRONLY);
+  ASSERT_GE(null, 0);
+  int closed = dup(null);
+  close(closed);
+
+  EXPECT_TRUE(rtl::DO_ISDEVICE(null));
+  EXPECT_FALSE(rtl::DO_ISDEVICE(file));
+  EXPECT_FALSE(rtl::DO_ISDEVICE(pipe_fds[0]));
+  EXPECT_FALSE(rtl::DO_ISDEVICE(pipe_fds[1]));
+  EXPECT_FALSE(rtl::DO_ISDEVICE(closed));
+  for (int fd : {file, pipe_fds[0], pipe_fds[1], null}) {
+    close(fd);
+  }
+}
+
+TEST(RealOsLayerTest, PipeWhoseWriterHasGoneReadsAsEndOfInput) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "5\r\n", 3), 3);
+  close(fds[1]);
+  rtl::TEXTREC in;
+  rtl::OPENSTDIO(in, rtl::MODEINPUT, fds[0]);
+  rtl::INOUTRES = 0;
+  rtl::LONGINT values[3] = {-1, -1, -1};
+  for (rtl::LONGINT& v : values) {
+    rtl::read_integer(in, v);
+    rtl::read_line_end(in);
+  }
+  EXPECT_EQ(values[0], 5);
+  EXPECT_EQ(values[1], 0);
+  EXPECT_EQ(values[2], 0);
+  EXPECT_EQ(rtl::INOUTRES, 0);
+  close(fds[0]);
+}
+
+TEST(RealOsLayerTest, WriteToPipeWithoutReaderIsAFailedWrite) {
+  struct sigaction old_action = {};
+  sigaction(SIGPIPE, nullptr, &old_action);
+  rtl::os_ignore_sigpipe();
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);
+  rtl::TEXTREC out;
+  rtl::OPENSTDIO(out, rtl::MODEOUTPUT, fds[1]);
+  rtl::INOUTRES = 0;
+  rtl::write_string(out, text("lost"), 0);
+  rtl::FLUSH(out);
+  EXPECT_EQ(rtl::INOUTRES, 101);
+  EXPECT_EQ(out.BUFINDEX, 0);
+  rtl::INOUTRES = 0;
+  close(fds[1]);
+  sigaction(SIGPIPE, &old_action, nullptr);
+}
+
+TEST(RealOsLayerTest, FullDeviceIsAFailedWriteOnEachLine) {
+  const int full = open("/dev/full", O_WRONLY);
+  if (full < 0) {
+    GTEST_SKIP() << "no /dev/full";
+  }
+  rtl::TEXTREC out;
+  rtl::OPENSTDIO(out, rtl::MODEOUTPUT, full);
+  EXPECT_NE(out.LINEFLUSHOP, nullptr);
+  rtl::INOUTRES = 0;
+  rtl::write_string(out, text("line"), 0);
+  rtl::write_line_end(out);
+  EXPECT_EQ(rtl::INOUTRES, 101);
+  EXPECT_EQ(out.BUFINDEX, 0);
+  rtl::INOUTRES = 0;
+  close(full);
+}
+
+}  // namespace
