@@ -68,9 +68,11 @@ bool find(std::uintptr_t pc, LineTableEntry& found) {
 // anew.
 void close() { state = nullptr; }
 
+constexpr LineTableCalls line_table_calls = {find, close};
+
 }  // namespace
 
-const LineTableCalls program_file_line_table = {find, close};
-LineTableCalls line_table = program_file_line_table;
+const LineTableCalls program_file_line_table = line_table_calls;
+constinit LineTableCalls line_table = line_table_calls;
 
 }  // namespace rtl

@@ -7,8 +7,14 @@
 
 namespace rtl {
 
-const OsCalls real_os_calls = {::read, ::write, ::fstat};
-OsCalls os_calls = real_os_calls;
+namespace {
+constexpr OsCalls system_calls = {::read, ::write, ::fstat};
+}  // namespace
+
+// Both are constant-initialised, so a test's static initialiser that swaps
+// an entry can never run before the table is set up.
+const OsCalls real_os_calls = system_calls;
+constinit OsCalls os_calls = system_calls;
 
 bool os_read_bytes(int fd, void* buf, std::size_t count, std::size_t& got) {
   got = 0;
