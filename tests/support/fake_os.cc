@@ -93,6 +93,21 @@ FakeOs::~FakeOs() {
   current = nullptr;
 }
 
+void FakeOs::clear() {
+  input.clear();
+  input_pos = 0;
+  devices.clear();
+  read_plan = FaultPlan{};
+  write_plan = FaultPlan{};
+  read_calls = 0;
+  write_calls = 0;
+  fstat_calls = 0;
+  read_requests.clear();
+  writes.clear();
+  read_progress = Progress{};
+  write_progress = Progress{};
+}
+
 std::string FakeOs::written(int fd) const {
   std::string all;
   for (const Write& w : writes) {

@@ -53,6 +53,10 @@ class FakeOs {
 
   // All bytes written to a handle, in order.
   std::string written(int fd) const;
+
+  // Starts over as a new FakeOs would: no input, devices, plans, calls or
+  // writes.
+  void clear();
 };
 
 }  // namespace fake_os
