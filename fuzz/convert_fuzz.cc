@@ -88,8 +88,9 @@ Expected reference_convert(const unsigned char* token, std::size_t length) {
 
 [[noreturn]] void report_mismatch(const char* what, const unsigned char* token, std::size_t length,
                                   long long got, long long want) {
-  std::fprintf(stderr, "convert_to_integer: %s differs: got %lld, expected %lld\ntoken (%zu bytes):",
-               what, got, want, length);
+  std::fprintf(stderr,
+               "convert_to_integer: %s differs: got %lld, expected %lld\ntoken (%zu bytes):", what,
+               got, want, length);
   for (std::size_t i = 0; i < length; ++i) std::fprintf(stderr, " %02x", token[i]);
   std::fprintf(stderr, "\ntoken as text: \"");
   for (std::size_t i = 0; i < length; ++i) {

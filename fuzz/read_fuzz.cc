@@ -116,8 +116,7 @@ void check_stream_state() {
   if (f.MODE != rtl::MODEINPUT || f.BUFCAPACITY != rtl::TEXTRECBUFSIZE) {
     fail("the stream record's mode or capacity changed");
   }
-  if (f.BUFLIMIT < 0 || f.BUFLIMIT > f.BUFCAPACITY || f.BUFINDEX < 0 ||
-      f.BUFINDEX > f.BUFLIMIT) {
+  if (f.BUFLIMIT < 0 || f.BUFLIMIT > f.BUFCAPACITY || f.BUFINDEX < 0 || f.BUFINDEX > f.BUFLIMIT) {
     fail("BUFINDEX or BUFLIMIT out of range");
   }
 }
@@ -217,9 +216,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Outcome a = run(cut);
   const Outcome b = run(whole);
 
-  bool same = a.operations_done == b.operations_done &&
-              a.failed_operation == b.failed_operation && a.inoutres == b.inoutres &&
-              a.consumed == b.consumed;
+  bool same = a.operations_done == b.operations_done && a.failed_operation == b.failed_operation &&
+              a.inoutres == b.inoutres && a.consumed == b.consumed;
   for (int i = 0; i < kNumbers; ++i) same = same && a.values[i] == b.values[i];
   if (!same) {
     describe("cut reads  ", a);
