@@ -157,8 +157,8 @@ int main(int argc, char** argv) {
     qsort(p->minflt, (size_t)runs, sizeof *p->minflt, compare_long);
     qsort(p->majflt, (size_t)runs, sizeof *p->majflt, compare_long);
     printf("%s %d %.1f %.1f %.1f %.1f %.1f %ld %ld %ld\n", p->name, runs, p->us[runs / 2],
-           sum / runs, p->us[runs / 10], p->us[runs - 1 - runs / 10], p->us[0],
-           p->maxrss[runs / 2], p->minflt[runs / 2], p->majflt[runs / 2]);
+           sum / runs, p->us[runs / 10], p->us[runs - 1 - runs / 10], p->us[0], p->maxrss[runs / 2],
+           p->minflt[runs / 2], p->majflt[runs / 2]);
   }
   return 0;
 }
