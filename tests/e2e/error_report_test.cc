@@ -1,0 +1,193 @@
+// The run-time error report as it reaches a pipe or a regular file, checked
+// against the program file: its addresses, its source lines, a program file
+// without a line table, an error inside the report itself, and error
+// numbers above 255.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "program_file.h"
+#include "report_check.h"
+#include "run_program.h"
+
+namespace e2e {
+namespace {
+
+// The address checks read addresses from the symbol table, which are the
+// run-time addresses only for a program that is not position-independent.
+TEST(ProgramFile, IsLinkedAtFixedAddressesWithMainAndStartUpCode) {
+  for (const std::string program : {SOMMA_PATH, SOMMA_FAULTY_PATH}) {
+    SCOPED_TRACE(program);
+    EXPECT_TRUE(LinkedAtFixedAddresses(program));
+    EXPECT_GT(Symbol(program, kProgramMain).size, 0u);
+    EXPECT_GT(Symbol(program, kOutermostCall).size, 0u);
+  }
+}
+
+struct MalformedCase {
+  const char* name;
+  std::string input;
+};
+
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
+
+class MalformedFirstNumber : public testing::TestWithParam<MalformedCase> {};
+
+// The report follows every byte that main wrote: on a pipe or a file both
+// wait in their buffers, and the prompt's stream is written out first.
+TEST_P(MalformedFirstNumber, EndsWithReportAfterPrompt) {
+  for (const auto& [in, out] :
+       {std::pair{Via::kPipe, Via::kPipe}, std::pair{Via::kFile, Via::kFile}}) {
+    SCOPED_TRACE(std::string("stdin ") + Name(in) + ", stdout " + Name(out));
+    RunOptions options;
+    options.input = GetParam().input;
+    options.in = in;
+    options.out = out;
+    const RunResult r = RunProgram(options);
+    EXPECT_EQ(r.status, 106);
+    ASSERT_EQ(r.output.substr(0, kPromptLine.size()), kPromptLine);
+    ExpectMainReport(std::string_view(r.output).substr(kPromptLine.size()), 106, 10, SOMMA_PATH);
+    EXPECT_EQ(r.errors, "");
+    // The rest of the malformed line and the lines after it are not read
+    // past the one block that held them: nothing of a short input is left.
+    EXPECT_EQ(r.unread, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, MalformedFirstNumber,
+                         testing::Values(MalformedCase{"Letters", "abc\n2\n3\n"},
+                                         MalformedCase{"OneAboveMaximum", "2147483648\n"},
+                                         MalformedCase{"TrailingLetters", "12abc\n"}),
+                         [](const testing::TestParamInfo<MalformedCase>& p) {
+                           return std::string(p.param.name);
+                         });
+
+TEST(MalformedLaterNumber, EndsWithReportAndNoResultLine) {
+  RunOptions options;
+  options.input = "1\n2\n3\n4\nfive\n6\n";
+  const RunResult r = RunProgram(options);
+  EXPECT_EQ(r.status, 106);
+  ASSERT_EQ(r.output.substr(0, kPromptLine.size()), kPromptLine);
+  ExpectMainReport(std::string_view(r.output).substr(kPromptLine.size()), 106, 10, SOMMA_PATH);
+}
+
+// A copy of the program file without its line table (nor symbols): the
+// lookup cannot find the table, and every backtrace line is plain.
+TEST(StrippedProgram, ShowsPlainBacktraceLines) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("somma-stripped-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path copy = dir / "somma";
+  std::filesystem::copy_file(SOMMA_PATH, copy, std::filesystem::copy_options::overwrite_existing);
+  Tool(STRIP_PATH, {copy.string()});
+  ASSERT_EQ(SourcePosition(copy.string(), Symbol(SOMMA_PATH, kProgramMain).start).rfind("??:", 0),
+            0u)
+      << "the copy still has a line table";
+
+  RunOptions options;
+  options.program = copy.string();
+  options.input = "abc\n";
+  options.out = Via::kFile;
+  const RunResult r = RunProgram(options);
+  std::filesystem::remove_all(dir);
+
+  EXPECT_EQ(r.status, 106);
+  ASSERT_EQ(r.output.substr(0, kPromptLine.size()), kPromptLine);
+  // The code is the same as the original's, whose symbols locate it.
+  ExpectPlainReport(std::string_view(r.output).substr(kPromptLine.size()), 106, SOMMA_PATH);
+}
+
+// An error raised while the line for the error address is being made
+// starts the exit sequence anew: after the first report's first line comes
+// a complete second report, for the new error, whose backtrace lines are
+// all plain, and the new number is the exit status.
+TEST(ErrorWhileMakingTheReport, WritesSecondReportWithPlainLines) {
+  RunOptions options;
+  options.program = SOMMA_FAULTY_PATH;
+  options.env = {"SOMMA_TEST_FAIL_LINE_TABLE=1"};
+  options.input = "abc\n";
+  options.out = Via::kFile;
+  const RunResult r = RunProgram(options);
+  EXPECT_EQ(r.status, 100);
+
+  // The report stream's buffer holds 256 bytes, and a block leaves each time
+  // the next byte does not fit: the blocks of this long report that filled
+  // up reach the file while it is written, before the exit sequence writes
+  // out the prompt's stream; the rest follows the prompt.
+  const std::size_t report_size = r.output.size() - kPromptLine.size();
+  ASSERT_GT(r.output.size(), kPromptLine.size());
+  const std::size_t before_prompt = (report_size - 1) / 256 * 256;
+  ASSERT_EQ(r.output.substr(before_prompt, kPromptLine.size()), kPromptLine)
+      << testing::PrintToString(r.output);
+  const std::string report =
+      r.output.substr(0, before_prompt) + r.output.substr(before_prompt + kPromptLine.size());
+
+  const std::string hex = "([0-9A-F]{" + std::to_string(kAddressDigits) + "})";
+  const std::regex shape("Runtime error 106 at \\$" + hex +
+                         "\r\n"
+                         "Runtime error 100 at \\$" +
+                         hex + "\r\n((?:  \\$[0-9A-F]{" + std::to_string(kAddressDigits) +
+                         "}\r\n)+)\r\n");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(report, m, shape)) << testing::PrintToString(r.output);
+  const std::uintptr_t first_error = std::stoull(m[1].str(), nullptr, 16);
+  const std::uintptr_t second_error = std::stoull(m[2].str(), nullptr, 16);
+
+  const CodeRange main = Symbol(SOMMA_FAULTY_PATH, kProgramMain);
+  EXPECT_TRUE(main.Holds(first_error));
+  EXPECT_EQ(SourcePosition(SOMMA_FAULTY_PATH, first_error - 1), "main.cc:10");
+  EXPECT_TRUE(Symbol(SOMMA_FAULTY_PATH, "somma_test_failing_find").Holds(second_error));
+
+  std::vector<std::uintptr_t> backtrace;
+  const std::string lines = m[3].str();
+  for (std::size_t at = 0; at < lines.size(); at += 5 + kAddressDigits) {
+    backtrace.push_back(std::stoull(lines.substr(at + 3, kAddressDigits), nullptr, 16));
+  }
+  // The line for the error address, then one line per frame of the walk
+  // from the failing lookup up to main's frame: the frame of the I/O check
+  // that main called, holding the first error address, and last main's own,
+  // holding the return address into the start-up code.
+  ASSERT_GE(backtrace.size(), 4u);
+  EXPECT_LE(backtrace.size(), 258u);
+  EXPECT_EQ(backtrace.front(), second_error);
+  EXPECT_EQ(backtrace[backtrace.size() - 2], first_error);
+  EXPECT_TRUE(Symbol(SOMMA_FAULTY_PATH, kOutermostCall).Holds(backtrace.back()));
+}
+
+struct ErrnoCase {
+  int error_number;  // what the failed read leaves in errno
+  unsigned shown;    // the run-time error number in the report
+};
+
+void PrintTo(const ErrnoCase& c, std::ostream* os) { *os << "errno " << c.error_number; }
+
+class ReadErrorNumber : public testing::TestWithParam<ErrnoCase> {};
+
+// The number a failed read maps to (an unmapped one keeps its low 16 bits) is
+// shown in full; the exit status is its low 8 bits, all that Linux keeps.
+TEST_P(ReadErrorNumber, IsShownInFullWithItsLow8BitsAsStatus) {
+  RunOptions options;
+  options.program = SOMMA_FAULTY_PATH;
+  options.env = {"SOMMA_TEST_FAIL_READ=1",
+                 "SOMMA_TEST_ERRNO=" + std::to_string(GetParam().error_number)};
+  options.input = "1\n";
+  const RunResult r = RunProgram(options);
+  EXPECT_EQ(r.status, static_cast<int>(GetParam().shown & 255));
+  ASSERT_EQ(r.output.substr(0, kPromptLine.size()), kPromptLine);
+  ExpectMainReport(std::string_view(r.output).substr(kPromptLine.size()), GetParam().shown, 10,
+                   SOMMA_FAULTY_PATH);
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, ReadErrorNumber,
+                         testing::Values(ErrnoCase{300, 300}, ErrnoCase{65536 + 4000, 4000},
+                                         ErrnoCase{28, 159}),
+                         [](const testing::TestParamInfo<ErrnoCase>& p) {
+                           return "Errno" + std::to_string(p.param.error_number);
+                         });
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,105 @@
+// Standard handles that fail: full and closed outputs, a pipe whose reader
+// has gone, inputs that cannot be read, and a non-blocking pipe that runs
+// dry while its writer still holds it open.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "report_check.h"
+#include "run_program.h"
+
+namespace e2e {
+namespace {
+
+const std::string kOneToTen = "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n\n";
+
+struct HandleCase {
+  const char* name;
+  std::string input;
+  Via in;
+  std::string in_path;
+  Via out;
+  std::string out_path;
+  int status;
+  // The line of main whose I/O check reports the error, when the report can
+  // be seen (output on a pipe); 0 when standard output itself fails.
+  int report_line;
+};
+
+void PrintTo(const HandleCase& c, std::ostream* os) { *os << c.name; }
+
+class FailingHandle : public testing::TestWithParam<HandleCase> {};
+
+TEST_P(FailingHandle, EndsWithItsErrorNumber) {
+  const HandleCase& c = GetParam();
+  RunOptions options;
+  options.input = c.input;
+  options.in = c.in;
+  options.in_path = c.in_path;
+  options.out = c.out;
+  options.out_path = c.out_path;
+  const RunResult r = RunProgram(options);
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(r.errors, "");
+  if (c.report_line != 0) {
+    ASSERT_EQ(r.output.substr(0, kPromptLine.size()), kPromptLine);
+    ExpectMainReport(std::string_view(r.output).substr(kPromptLine.size()),
+                     static_cast<unsigned>(c.status), c.report_line, SOMMA_PATH);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handles, FailingHandle,
+    testing::Values(
+        // A device: the prompt line leaves at its line end, and fails there.
+        HandleCase{"StdoutFull", kOneToTen, Via::kPipe, "", Via::kPath, "/dev/full", 101, 0},
+        // Written out only at exit, where a failure would otherwise pass as
+        // success: status 0 becomes 101.
+        HandleCase{"StdoutClosed", kOneToTen, Via::kPipe, "", Via::kClosed, "", 101, 0},
+        HandleCase{"StdoutReaderGone", kOneToTen, Via::kPipe, "", Via::kGonePipe, "", 101, 0},
+        // An exit status that is already an error number stays as it is.
+        HandleCase{"StdoutClosedAfterMalformedNumber", "abc\n", Via::kPipe, "", Via::kClosed, "",
+                   106, 0},
+        HandleCase{"StdoutReaderGoneAfterMalformedNumber", "abc\n", Via::kPipe, "", Via::kGonePipe,
+                   "", 106, 0},
+        // EISDIR (21) maps to 21 + 131.
+        HandleCase{"StdinDirectory", "", Via::kPath, "/", Via::kPipe, "", 152, 10},
+        // EBADF (9) passes unchanged.
+        HandleCase{"StdinClosed", "", Via::kClosed, "", Via::kPipe, "", 9, 10}),
+    [](const testing::TestParamInfo<HandleCase>& p) { return std::string(p.param.name); });
+
+// The pipe holds its lines and stays open, non-blocking: once they are read
+// the next refill fails with EAGAIN (11) instead of waiting or ending.
+struct DryPipeCase {
+  const char* name;
+  std::string input;
+  std::string written;  // what main wrote before the failure
+  int report_line;
+};
+
+void PrintTo(const DryPipeCase& c, std::ostream* os) { *os << c.name; }
+
+class DryNonBlockingPipe : public testing::TestWithParam<DryPipeCase> {};
+
+TEST_P(DryNonBlockingPipe, ReportsTheReadThatFailed) {
+  const DryPipeCase& c = GetParam();
+  RunOptions options;
+  options.input = c.input;
+  options.nonblocking_input = true;
+  const RunResult r = RunProgram(options);
+  EXPECT_EQ(r.status, 11);
+  ASSERT_EQ(r.output.substr(0, c.written.size()), c.written);
+  ExpectMainReport(std::string_view(r.output).substr(c.written.size()), 11, c.report_line,
+                   SOMMA_PATH);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, DryNonBlockingPipe,
+    testing::Values(DryPipeCase{"AtTheFinalWait", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n",
+                                kPromptLine + ResultLine(55), 17},
+                    DryPipeCase{"AtANumber", "1\n2\n3\n", kPromptLine, 10}),
+    [](const testing::TestParamInfo<DryPipeCase>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace e2e

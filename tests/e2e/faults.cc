@@ -1,0 +1,87 @@
+// Test-only faults, linked into a copy of the program for the end-to-end
+// tests.  No real device fails a write and still shows the report on the
+// same standard output, so this file's static initialiser swaps entries of
+// the operating-system layer and of the line table, as the environment asks:
+//
+//   SOMMA_TEST_FAIL_WRITE=N       the Nth write of standard output fails
+//   SOMMA_TEST_FAIL_READ=N        the Nth read of standard input fails
+//   SOMMA_TEST_ERRNO=E            the error number those failures give (EIO)
+//   SOMMA_TEST_FAIL_LINE_TABLE=1  the first line lookup raises run-time
+//                                 error 100, as a read of the table that
+//                                 fails after it was opened would
+//
+// Without them the copy behaves as the program does.
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+
+#include "app/io_check.h"
+#include "report/line_info.h"
+#include "textio/inoutres.h"
+#include "textio/os.h"
+
+namespace {
+
+long fail_write_at = 0;
+long fail_read_at = 0;
+int fault_errno = EIO;
+long writes = 0;
+long reads = 0;
+
+long number_from_env(const char* name, long otherwise) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::strtol(value, nullptr, 10) : otherwise;
+}
+
+ssize_t write_failing(int fd, const void* buf, std::size_t count) {
+  if (fd == rtl::STD_OUTPUT_FD && ++writes == fail_write_at) {
+    errno = fault_errno;
+    return -1;
+  }
+  return rtl::real_os_calls.write(fd, buf, count);
+}
+
+ssize_t read_failing(int fd, void* buf, std::size_t count) {
+  if (fd == rtl::STD_INPUT_FD && ++reads == fail_read_at) {
+    errno = fault_errno;
+    return -1;
+  }
+  return rtl::real_os_calls.read(fd, buf, count);
+}
+
+}  // namespace
+
+// With C linkage, so that the tests find it in the program's symbol table
+// under this name: the second report's error address lies in its code.
+extern "C" bool somma_test_failing_find(std::uintptr_t pc, rtl::LineTableEntry& found) {
+  static bool failed = false;
+  if (!failed) {
+    failed = true;
+    rtl::INOUTRES = 100;
+    rtl::io_check();
+  }
+  return rtl::program_file_line_table.find(pc, found);
+}
+
+namespace {
+
+struct InstallFaults {
+  InstallFaults() {
+    fault_errno = static_cast<int>(number_from_env("SOMMA_TEST_ERRNO", EIO));
+    fail_write_at = number_from_env("SOMMA_TEST_FAIL_WRITE", 0);
+    fail_read_at = number_from_env("SOMMA_TEST_FAIL_READ", 0);
+    if (fail_write_at > 0) {
+      rtl::os_calls.write = write_failing;
+    }
+    if (fail_read_at > 0) {
+      rtl::os_calls.read = read_failing;
+    }
+    if (number_from_env("SOMMA_TEST_FAIL_LINE_TABLE", 0) != 0) {
+      rtl::line_table.find = somma_test_failing_find;
+    }
+  }
+};
+
+const InstallFaults install_faults;
+
+}  // namespace

@@ -1,0 +1,101 @@
+// Runs that end normally, with standard input and output on pipes and on
+// regular files: the exact bytes written, the exit status, and how much of
+// the input the program leaves unread.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "report_check.h"
+#include "run_program.h"
+
+namespace e2e {
+namespace {
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) {
+    all += line + "\n";
+  }
+  return all;
+}
+
+std::string Repeat(const std::string& line, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) {
+    all += line;
+  }
+  return all;
+}
+
+struct SumCase {
+  const char* name;
+  std::string input;
+  long long sum;
+};
+
+const std::vector<std::pair<Via, Via>> kChannels = {{Via::kPipe, Via::kPipe},
+                                                    {Via::kFile, Via::kFile},
+                                                    {Via::kPipe, Via::kFile},
+                                                    {Via::kFile, Via::kPipe}};
+
+void PrintTo(const SumCase& c, std::ostream* os) { *os << c.name; }
+
+class SumTest : public testing::TestWithParam<SumCase> {};
+
+TEST_P(SumTest, WritesPromptAndSumAndExitsZero) {
+  const SumCase& c = GetParam();
+  for (const auto& [in, out] : kChannels) {
+    SCOPED_TRACE(std::string("stdin ") + Name(in) + ", stdout " + Name(out));
+    RunOptions options;
+    options.input = c.input;
+    options.in = in;
+    options.out = out;
+    const RunResult r = RunProgram(options);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, kPromptLine + ResultLine(c.sum));
+    EXPECT_EQ(r.errors, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, SumTest,
+    testing::Values(SumCase{"OneToTenThenEnter",
+                            Lines({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", ""}), 55},
+                    SumCase{"InputEndsAfterThree", Lines({"1", "2", "3"}), 6},
+                    SumCase{"LastLineWithoutLineEnd", "4\n12", 16}, SumCase{"EmptyInput", "", 0},
+                    SumCase{"TenMaximaWrap", Repeat("2147483647\n", 10), -10},
+                    SumCase{"WrapsToMinimum", "2147483647\n1\n" + Repeat("0\n", 8), -2147483648LL},
+                    SumCase{"ThreeNumbersOnALineGiveTheFirst", "7 8 9\n" + Repeat("1\n", 9) + "\n",
+                            16},
+                    SumCase{"EmptyAndBlankLinesAreNoPasses", "\n   \n\t\n5\r\n\n6\n", 11},
+                    SumCase{"CrLfAndPrefixedNumbers", "$10\r\n-3\r\n%101\r\n&17\r\n", 33}),
+    [](const testing::TestParamInfo<SumCase>& p) { return std::string(p.param.name); });
+
+// Only the first ten lines are summed and the eleventh is taken by the
+// final wait; the rest of the input stays unread.  Input is read in blocks
+// of 256 bytes, so what stays in the pipe or the file is all that follows
+// the block holding the end of the eleventh line.  That line is made long
+// enough to cross into the second block, so the final wait has to read on
+// across a refill and then stop.
+TEST(MoreThanTenLines, SumsTenAndLeavesTheRestUnread) {
+  const std::string ten = Repeat("1\n", 10);
+  const std::string eleventh = std::string(300, 'x') + "\n";
+  const std::string rest = Repeat("1000\n", 200);
+  const std::string input = ten + eleventh + rest;
+  ASSERT_LT(ten.size() + eleventh.size(), 512u);
+  for (Via in : {Via::kPipe, Via::kFile}) {
+    SCOPED_TRACE(std::string("stdin ") + Name(in));
+    RunOptions options;
+    options.input = input;
+    options.in = in;
+    const RunResult r = RunProgram(options);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, kPromptLine + ResultLine(10));
+    EXPECT_EQ(r.unread, input.substr(512));
+  }
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,67 @@
+#include "program_file.h"
+
+#include <elf.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "run_program.h"
+
+namespace e2e {
+
+CodeRange Symbol(const std::string& program, const std::string& name) {
+  // One nm run per program file and test process.
+  static std::map<std::string, std::map<std::string, CodeRange>> tables;
+  auto found = tables.find(program);
+  if (found == tables.end()) {
+    std::map<std::string, CodeRange>& table = tables[program];
+    std::istringstream lines(Tool(NM_PATH, {"-S", "--defined-only", program}));
+    std::string line;
+    while (std::getline(lines, line)) {
+      // "address size type name"; symbols without a size have three fields.
+      std::istringstream fields(line);
+      std::string address, size, type, symbol;
+      if (fields >> address >> size >> type >> symbol) {
+        table[symbol] = {static_cast<std::uintptr_t>(std::stoull(address, nullptr, 16)),
+                         static_cast<std::uintptr_t>(std::stoull(size, nullptr, 16))};
+      }
+    }
+    found = tables.find(program);
+  }
+  const auto symbol = found->second.find(name);
+  if (symbol == found->second.end()) {
+    ADD_FAILURE() << program << " defines no sized symbol " << name;
+    return {};
+  }
+  return symbol->second;
+}
+
+bool LinkedAtFixedAddresses(const std::string& program) {
+  std::ifstream file(program, std::ios::binary);
+  unsigned char ident[EI_NIDENT] = {};
+  file.read(reinterpret_cast<char*>(ident), sizeof ident);
+  if (!file || ident[EI_MAG0] != ELFMAG0 || ident[EI_MAG1] != ELFMAG1 ||
+      ident[EI_MAG2] != ELFMAG2 || ident[EI_MAG3] != ELFMAG3) {
+    ADD_FAILURE() << program << " is not an ELF file";
+    return false;
+  }
+  // e_type follows e_ident in both ELF classes; the file is in the byte
+  // order of the machine the tests run on.
+  Elf64_Half type = 0;
+  file.read(reinterpret_cast<char*>(&type), sizeof type);
+  return file && type == ET_EXEC;
+}
+
+std::string SourcePosition(const std::string& program, std::uintptr_t address) {
+  std::ostringstream hex;
+  hex << "0x" << std::hex << address;
+  std::string answer = Tool(ADDR2LINE_PATH, {"-e", program, hex.str()});
+  // "/dir/file.cc:10", then a newline, or " (discriminator 1)" first.
+  answer = answer.substr(0, answer.find_first_of(" \n"));
+  const std::size_t slash = answer.rfind('/');
+  return slash == std::string::npos ? answer : answer.substr(slash + 1);
+}
+
+}  // namespace e2e
