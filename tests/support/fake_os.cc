@@ -53,7 +53,8 @@ ssize_t fake_read(int /*fd*/, void* buf, std::size_t count) {
     errno = e;
     return -1;
   }
-  const std::size_t n = std::min(limit(os.read_plan, read_progress, count), os.input.size() - os.input_pos);
+  const std::size_t n =
+      std::min(limit(os.read_plan, read_progress, count), os.input.size() - os.input_pos);
   std::memcpy(buf, os.input.data() + os.input_pos, n);
   os.input_pos += n;
   return static_cast<ssize_t>(n);

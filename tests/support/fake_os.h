@@ -15,12 +15,12 @@ namespace fake_os {
 
 // What happens to the calls of one kind (reads or writes), counted from 1.
 struct FaultPlan {
-  int fail_at = 0;           // this call fails with `error`; 0 for none
-  bool fail_after = false;   // and so does every call after it
+  int fail_at = 0;          // this call fails with `error`; 0 for none
+  bool fail_after = false;  // and so does every call after it
   int error = EIO;
-  std::size_t max_bytes = 0; // a call moves at most this many bytes; 0 for no limit
-  int interrupt_at = 0;      // this call is first interrupted once (EINTR); 0 for none
-  int stall_from = 0;        // from this call on, a call moves nothing and reports 0; 0 for none
+  std::size_t max_bytes = 0;  // a call moves at most this many bytes; 0 for no limit
+  int interrupt_at = 0;       // this call is first interrupted once (EINTR); 0 for none
+  int stall_from = 0;         // from this call on, a call moves nothing and reports 0; 0 for none
 };
 
 struct Write {

@@ -1,11 +1,12 @@
 // The number syntax of input tokens: signs, base prefixes, leading zeros,
 // the limits of a 4-byte target and the position of the first bad byte.
+#include "textio/convert.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "tests/textio/stream_fixture.h"
-#include "textio/convert.h"
 
 namespace {
 
@@ -91,11 +92,10 @@ TEST(ConvertToIntegerTest, InitvalFindsSignBaseAndFirstDigit) {
     bool negative;
     unsigned base;
   } cases[] = {
-      {"42", 1, false, 10},    {"007", 3, false, 10},  {"0", 1, false, 10},
-      {"000", 3, false, 10},   {"-7", 2, true, 10},    {"+0x00", 5, false, 16},
-      {"0x1A", 3, false, 16},  {"-x10", 3, true, 16},  {"$", 2, false, 16},
-      {"&017", 3, false, 8},   {"%1", 2, false, 2},    {"-", 2, true, 10},
-      {"0X", 3, false, 16},    {"00x10", 3, false, 10},
+      {"42", 1, false, 10}, {"007", 3, false, 10},   {"0", 1, false, 10},    {"000", 3, false, 10},
+      {"-7", 2, true, 10},  {"+0x00", 5, false, 16}, {"0x1A", 3, false, 16}, {"-x10", 3, true, 16},
+      {"$", 2, false, 16},  {"&017", 3, false, 8},   {"%1", 2, false, 2},    {"-", 2, true, 10},
+      {"0X", 3, false, 16}, {"00x10", 3, false, 10},
   };
   for (const auto& c : cases) {
     const rtl::NumberStart start = rtl::INITVAL(text(c.token));

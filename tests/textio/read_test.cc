@@ -1,5 +1,7 @@
 // Reading integers and line ends from whole inputs over the fake layer,
 // with the refill size chosen to put buffer boundaries where they hurt.
+#include "textio/read.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "tests/textio/stream_fixture.h"
-#include "textio/read.h"
 
 namespace {
 
@@ -96,11 +97,9 @@ TEST_F(ReadTest, CrLfIsOneLineEndAndLfCrIsTwo) {
     std::size_t max_bytes;
     LONGINT after_two_line_ends;
   } cases[] = {
-      {"12\r\n34\r\n56\r\n", 0, 56},
-      {"12\r\n34\r\n56\r\n", 3, 56},  // refills "12\r" | "\n34" |...: CR LF split
-      {"12\r\n34\r\n56\r\n", 1, 56},
-      {"12\n\r34\r\n56\r\n", 0, 34},
-      {"12\n\r34\r\n56\r\n", 3, 34},
+      {"12\r\n34\r\n56\r\n", 0, 56}, {"12\r\n34\r\n56\r\n", 3, 56},  // refills "12\r" | "\n34"
+                                                                     // |...: CR LF split
+      {"12\r\n34\r\n56\r\n", 1, 56}, {"12\n\r34\r\n56\r\n", 0, 34}, {"12\n\r34\r\n56\r\n", 3, 34},
       {"12\r\r34\r\n56\r\n", 0, 34},
   };
   for (const auto& c : cases) {
@@ -146,7 +145,9 @@ TEST_F(ReadTest, CtrlZEndsTheInputForGood) {
     std::vector<LONGINT> values;
   } cases[] = {
       {"1\r\n\x1a\r\n7\r\n", {1, 0, 0, 0}},
-      {"12\x1a" "34\r\n", {12, 0, 0}},
+      {"12\x1a"
+       "34\r\n",
+       {12, 0, 0}},
       {"   \x1a 9\r\n", {0, 0}},
       {"\x1a", {0, 0}},
   };
@@ -185,7 +186,9 @@ TEST_F(ReadTest, ByteFrom128UpIsPartOfAnInvalidToken) {
   } cases[] = {
       {"\x80 5\r\n", " 5\r\n"},
       {"\xff\r\n", "\r\n"},
-      {"1\xc3\xa8" "2 7\r\n", " 7\r\n"},
+      {"1\xc3\xa8"
+       "2 7\r\n",
+       " 7\r\n"},
       {"12\xa0\r\n", "\r\n"},
       {"\x7f\r\n", "\r\n"},
   };
@@ -272,8 +275,12 @@ TEST_F(ReadTest, WrongModeSetsCodeAndConsumesNothing) {
   const struct {
     rtl::LONGINT mode;
     std::uint16_t code;
-  } cases[] = {{rtl::MODEOUTPUT, 104}, {rtl::MODEAPPEND, 104}, {rtl::MODECLOSED, 103},
-               {rtl::MODEINOUT, 103},  {0, 103},               {12345, 103}};
+  } cases[] = {{rtl::MODEOUTPUT, 104},
+               {rtl::MODEAPPEND, 104},
+               {rtl::MODECLOSED, 103},
+               {rtl::MODEINOUT, 103},
+               {0, 103},
+               {12345, 103}};
   feed("12 34\r\n");
   EXPECT_EQ(read_int(), 12);
   for (const auto& c : cases) {
@@ -306,8 +313,7 @@ TEST_F(ReadTest, NumbersOfEveryBaseFromInput) {
 // converting its first 255 bytes into a different one.
 TEST_F(ReadTest, TokenLongerThan255BytesIsInvalid) {
   const std::string tokens[] = {
-      std::string(300, '1'),
-      std::string(300, '0') + "5",
+      std::string(300, '1'), std::string(300, '0') + "5",
       std::string(255, '0') + "5",           // one byte too many
       std::string(254, '0') + "7" + "\x80",  // the 256th byte is not blank either
   };

@@ -1,5 +1,7 @@
 // Writing and buffering of the output streams, observed through the calls
 // that reach the operating-system layer.
+#include "textio/write.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -9,7 +11,6 @@
 #include "tests/textio/stream_fixture.h"
 #include "textio/file_ops.h"
 #include "textio/read.h"
-#include "textio/write.h"
 
 namespace {
 
@@ -253,8 +254,12 @@ TEST_F(WriteTest, WrongModeSetsCodeAndLeavesStreamUnchanged) {
   const struct {
     rtl::LONGINT mode;
     std::uint16_t code;
-  } modes[] = {{rtl::MODEINPUT, 105}, {rtl::MODECLOSED, 103}, {rtl::MODEINOUT, 103},
-               {rtl::MODEAPPEND, 103}, {0, 103},          {rtl::MODEOUTPUT + 100, 103}};
+  } modes[] = {{rtl::MODEINPUT, 105},
+               {rtl::MODECLOSED, 103},
+               {rtl::MODEINOUT, 103},
+               {rtl::MODEAPPEND, 103},
+               {0, 103},
+               {rtl::MODEOUTPUT + 100, 103}};
   os.input = "12 34\r\n";
   for (const auto& m : modes) {
     for (const auto& o : ops) {
@@ -305,9 +310,9 @@ TEST(Errno2InoutresTest, MapsErrorNumbersByTable) {
   const struct {
     rtl::LONGINT errno_value;
     std::uint16_t code;
-  } cases[] = {{18, 18},    {19, 150},   {25, 156},    {31, 162},         {32, 5},
-               {33, 33},    {145, 5},    {183, 5},     {2, 2},            {65535, 65535},
-               {65536, 0},  {65536 + 7, 7}, {0x12345, 0x2345}, {-1, 0xFFFF}, {0, 0}};
+  } cases[] = {{18, 18},   {19, 150},      {25, 156},         {31, 162},    {32, 5},
+               {33, 33},   {145, 5},       {183, 5},          {2, 2},       {65535, 65535},
+               {65536, 0}, {65536 + 7, 7}, {0x12345, 0x2345}, {-1, 0xFFFF}, {0, 0}};
   for (const auto& c : cases) {
     rtl::INOUTRES = 77;  // overwritten whatever it held
     rtl::ERRNO = c.errno_value;
