@@ -1,5 +1,7 @@
 // The frame walk, run over frame chains built in memory: each frame is two
 // words, the caller's frame and then the return address into the caller.
+#include "report/dump_stack.h"
+
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -11,7 +13,6 @@
 #include "app/error.h"
 #include "app/fault_handler.h"
 #include "report/backtrace_str.h"
-#include "report/dump_stack.h"
 #include "report/hexstr.h"
 #include "report/walk_guard.h"
 #include "tests/report/report_fixture.h"

@@ -12,9 +12,12 @@ namespace {
 
 FakeLineTable* current = nullptr;
 
+// Copies without a temporary string: the fake must not allocate while the
+// report is written.
 void copy_into(rtl::SHORTSTRING<255>& s, const std::string& from) {
   s.length = 0;
-  rtl::append(s, text(from.substr(0, 255)));
+  rtl::append(
+      s, rtl::Text{from.data(), static_cast<std::uint8_t>(from.size() > 255 ? 255 : from.size())});
 }
 
 bool fake_find(std::uintptr_t pc, rtl::LineTableEntry& found) {
@@ -23,10 +26,14 @@ bool fake_find(std::uintptr_t pc, rtl::LineTableEntry& found) {
   table.last_pc = pc;
   table.maker_during_find = rtl::BACKTRACESTRFUNC;
   // Filled in even when failing: a failed lookup must not pass any of it on.
-  const bool chosen = table.only_pc == 0 || table.only_pc == pc;
-  copy_into(found.routine, chosen ? table.routine : std::string());
-  copy_into(found.source, chosen ? table.source : std::string());
-  found.line = chosen ? table.line : 0;
+  found.routine.length = 0;
+  found.source.length = 0;
+  found.line = 0;
+  if (table.only_pc == 0 || table.only_pc == pc) {
+    copy_into(found.routine, table.routine);
+    copy_into(found.source, table.source);
+    found.line = table.line;
+  }
   return table.succeed;
 }
 

@@ -1,0 +1,170 @@
+// Writing the report needs no dynamic memory: it runs at the very end of the
+// process, after the run-time services have released theirs.  This program
+// counts every allocation through malloc and its kin, and through operator
+// new, while the report is written.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "app/error.h"
+#include "report/backtrace_str.h"
+#include "report/error_report.h"
+#include "tests/report/report_fixture.h"
+#include "tests/support/fake_os.h"
+#include "textio/standard_streams.h"
+#include "textio/textrec.h"
+
+// glibc's own allocator, under the names it exports beside the public ones.
+extern "C" void* __libc_malloc(std::size_t size);
+extern "C" void* __libc_calloc(std::size_t n, std::size_t size);
+extern "C" void* __libc_realloc(void* p, std::size_t size);
+extern "C" void* __libc_memalign(std::size_t alignment, std::size_t size);
+
+namespace {
+
+bool counting = false;
+int mallocs = 0;
+int news = 0;
+
+void count_malloc() {
+  if (counting) {
+    ++mallocs;
+  }
+}
+
+}  // namespace
+
+// These replace the C library's entries for the whole process, shared
+// libraries included, and hand on to its allocator.
+extern "C" void* malloc(std::size_t size) noexcept {
+  count_malloc();
+  return __libc_malloc(size);
+}
+extern "C" void* calloc(std::size_t n, std::size_t size) noexcept {
+  count_malloc();
+  return __libc_calloc(n, size);
+}
+extern "C" void* realloc(void* p, std::size_t size) noexcept {
+  count_malloc();
+  return __libc_realloc(p, size);
+}
+extern "C" void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
+  count_malloc();
+  return __libc_memalign(alignment, size);
+}
+extern "C" int posix_memalign(void** p, std::size_t alignment, std::size_t size) noexcept {
+  count_malloc();
+  *p = __libc_memalign(alignment, size);
+  return *p == nullptr ? ENOMEM : 0;
+}
+
+// The library's operator delete hands the memory to free, which suits it.
+void* operator new(std::size_t size) {
+  if (counting) {
+    ++news;
+  }
+  if (void* p = __libc_malloc(size == 0 ? 1 : size)) {
+    return p;
+  }
+  throw std::bad_alloc();
+}
+
+namespace report_test {
+namespace {
+
+// STDOUT writes out into this array instead of to a handle, so that nothing
+// on the way (such as a fake that records writes) allocates.
+char written[4096];
+std::size_t written_length = 0;
+
+void to_memory(rtl::TEXTREC& f) {
+  std::memcpy(written + written_length, f.BUFFER, static_cast<std::size_t>(f.BUFINDEX));
+  written_length += static_cast<std::size_t>(f.BUFINDEX);
+  f.BUFINDEX = 0;
+}
+
+struct Frame {
+  void* link;
+  void* address;
+};
+
+class ReportAllocationTest : public ::testing::Test {
+ protected:
+  ReportAllocationTest() {
+    os.devices.insert(1);  // a console: every line is written out at once
+    rtl::SYSINITSTDIO();
+    rtl::STDOUT.TRANSFEROP = to_memory;
+    rtl::STDOUT.LINEFLUSHOP = to_memory;
+    written_length = 0;
+    for (std::size_t i = 0; i < 20; ++i) {
+      frames[i] = Frame{i + 1 < 20 ? &frames[i + 1] : nullptr, code_address(0x402000 + i)};
+    }
+    rtl::ERRORCODE = 106;
+    rtl::ERRORADDR = code_address(0x401000);
+    rtl::ERRORBASE = frames;
+    rtl::BACKTRACESTRFUNC = rtl::STABBACKTRACESTR;
+  }
+
+  // Counts the allocations of one report.
+  void write_counted() {
+    mallocs = 0;
+    news = 0;
+    counting = true;
+    rtl::write_error_report();
+    counting = false;
+  }
+
+  ReportState state;
+  fake_os::FakeOs os;
+  Frame frames[20];
+};
+
+// Kept in volatile storage, so the compiler cannot leave the allocations out.
+void* volatile allocated;
+int* volatile created;
+
+TEST_F(ReportAllocationTest, CounterSeesAllocations) {
+  counting = true;
+  allocated = std::malloc(16);
+  created = new int(1);
+  counting = false;
+  std::free(allocated);
+  delete created;
+  EXPECT_EQ(mallocs, 1);
+  EXPECT_EQ(news, 1);
+}
+
+TEST_F(ReportAllocationTest, ReportWithFakeLineTableAllocatesNothing) {
+  FakeLineTable table;
+  table.routine = "_ZN7program4mainEv";
+  table.source = "/work/main/app/main.cc";
+  table.line = 10;
+  table.only_pc = 0x400FFF;
+  write_counted();
+  EXPECT_EQ(mallocs, 0);
+  EXPECT_EQ(news, 0);
+  // A report of 1 + 1 + 9 + 1 lines was written (the walk stops at 9 on a
+  // console), the second with the source position.
+  const std::string report(written, written_length);
+  EXPECT_EQ(report.substr(0, 22), "Runtime error 106 at $");
+  EXPECT_NE(report.find("  main,  line 10 of main.cc\r\n"), std::string::npos);
+  EXPECT_EQ(table.calls, 10);
+}
+
+// The real lookup opens and reads the program file at its first use, which
+// is inside the report.
+TEST_F(ReportAllocationTest, ReportWithRealLineTableAllocatesNothing) {
+  rtl::close_line_info();
+  write_counted();
+  EXPECT_EQ(mallocs, 0);
+  EXPECT_EQ(news, 0);
+  EXPECT_EQ(std::string(written, 22), "Runtime error 106 at $");
+}
+
+}  // namespace
+}  // namespace report_test

@@ -1,0 +1,135 @@
+// The report as the exit sequence writes it: to STDOUT, over the in-memory
+// operating-system layer.
+#include "report/error_report.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "app/error.h"
+#include "report/backtrace_str.h"
+#include "tests/report/report_fixture.h"
+#include "tests/support/fake_os.h"
+#include "textio/inoutres.h"
+#include "textio/standard_streams.h"
+#include "textio/write.h"
+
+namespace report_test {
+namespace {
+
+constexpr std::uintptr_t kErrorAddress = 0x4015AE;
+constexpr std::uintptr_t kStartUpAddress = 0x40179A;
+constexpr int kStdout = 1;
+
+struct Frame {
+  void* link;
+  void* address;
+};
+
+class ErrorReportTest : public ::testing::Test {
+ protected:
+  // Opens the standard streams, standard output being a console or not, and
+  // records an error in a routine whose frame is `main_frame`: the frame of
+  // a routine called from the start-up code, with a nil link.
+  void set_up(std::uint16_t code, bool console = false) {
+    if (console) {
+      os.devices.insert(kStdout);
+    }
+    rtl::SYSINITSTDIO();
+    rtl::ERRORCODE = code;
+    rtl::ERRORADDR = code_address(kErrorAddress);
+    rtl::ERRORBASE = &main_frame;
+  }
+
+  std::string report() {
+    rtl::write_error_report();
+    rtl::FLUSH(rtl::STDOUT);
+    return os.written(kStdout);
+  }
+
+  ReportState state;
+  fake_os::FakeOs os;
+  Frame main_frame{nullptr, code_address(kStartUpAddress)};
+};
+
+TEST_F(ErrorReportTest, FirstLineThenErrorAddressThenFramesThenEmptyLine) {
+  set_up(106);
+  EXPECT_EQ(report(), "Runtime error 106 at $" + plain_line(kErrorAddress).substr(3) + "\r\n" +
+                          plain_line(kErrorAddress) + "\r\n" + plain_line(kStartUpAddress) +
+                          "\r\n\r\n");
+  EXPECT_EQ(rtl::INOUTRES, 0);
+  EXPECT_EQ(os.written(2), "");
+}
+
+TEST_F(ErrorReportTest, ErrorNumberIsShownInFull) {
+  for (const std::uint16_t code : {0, 5, 101, 255, 256, 300, 65535}) {
+    os.writes.clear();
+    set_up(code);
+    rtl::ERRORBASE = nullptr;
+    EXPECT_EQ(report(), "Runtime error " + std::to_string(code) + " at $" +
+                            plain_line(kErrorAddress).substr(3) + "\r\n" +
+                            plain_line(kErrorAddress) + "\r\n\r\n");
+  }
+}
+
+TEST_F(ErrorReportTest, NilBaseGivesThreeLines) {
+  set_up(300);
+  rtl::ERRORBASE = nullptr;
+  EXPECT_EQ(report(), "Runtime error 300 at $" + plain_line(kErrorAddress).substr(3) + "\r\n" +
+                          plain_line(kErrorAddress) + "\r\n\r\n");
+}
+
+// The report has a stream of its own: what the program left in OUTPUT stays
+// there, to be written out first by the exit sequence.
+TEST_F(ErrorReportTest, GoesToStdoutNotOutput) {
+  set_up(106);
+  rtl::write_string(rtl::OUTPUT, rtl::literal("Dammi"), 0);
+  rtl::write_error_report();
+  EXPECT_EQ(rtl::OUTPUT.BUFINDEX, 5);
+  EXPECT_EQ(os.written(kStdout), "");
+  EXPECT_GT(rtl::STDOUT.BUFINDEX, 0);
+  rtl::FLUSH(rtl::OUTPUT);
+  rtl::FLUSH(rtl::STDOUT);
+  EXPECT_EQ(os.written(kStdout).substr(0, 19), "DammiRuntime error ");
+}
+
+TEST_F(ErrorReportTest, OnConsoleEachLineLeavesAtItsLineEnd) {
+  set_up(106, /*console=*/true);
+  rtl::write_error_report();
+  ASSERT_EQ(os.writes.size(), 4u);
+  EXPECT_EQ(os.writes[0].bytes,
+            "Runtime error 106 at $" + plain_line(kErrorAddress).substr(3) + "\r\n");
+  EXPECT_EQ(os.writes[1].bytes, plain_line(kErrorAddress) + "\r\n");
+  EXPECT_EQ(os.writes[2].bytes, plain_line(kStartUpAddress) + "\r\n");
+  EXPECT_EQ(os.writes[3].bytes, "\r\n");
+}
+
+TEST_F(ErrorReportTest, LinesCarryTheSourcePositionsTheTableKnows) {
+  FakeLineTable table;
+  table.routine = "_ZN7program4mainEv";
+  table.source = "/work/main/app/main.cc";
+  table.line = 10;
+  table.only_pc = kErrorAddress - 1;
+  set_up(106);
+  rtl::BACKTRACESTRFUNC = rtl::STABBACKTRACESTR;
+  EXPECT_EQ(report(), "Runtime error 106 at $" + plain_line(kErrorAddress).substr(3) + "\r\n" +
+                          plain_line(kErrorAddress) + "  main,  line 10 of main.cc\r\n" +
+                          plain_line(kStartUpAddress) + "\r\n\r\n");
+  EXPECT_EQ(table.calls, 2);
+}
+
+// Nothing can be reported about a report that cannot be written: the first
+// failed write-out stops every later write, and the call still returns.
+TEST_F(ErrorReportTest, FailedWriteOutStopsTheRestSilently) {
+  os.write_plan.fail_at = 1;
+  os.write_plan.error = EPIPE;
+  set_up(106, /*console=*/true);
+  rtl::write_error_report();
+  EXPECT_EQ(rtl::INOUTRES, 101);
+  EXPECT_EQ(os.write_calls, 1);
+  EXPECT_EQ(rtl::ERRORCODE, 106);
+}
+
+}  // namespace
+}  // namespace report_test
