@@ -105,4 +105,22 @@ TEST(ConvertToIntegerTest, InitvalFindsSignBaseAndFirstDigit) {
   }
 }
 
+TEST(ConvertToIntegerTest, LooksNoFurtherThanTheTokensLength) {
+  // Tokens that are views of longer texts: the bytes past their length are
+  // not theirs.
+  const struct {
+    const char* bytes;
+    std::uint8_t length;
+    rtl::LONGINT value;
+    rtl::LONGINT error_position;
+  } cases[] = {{"0x10", 1, 0, 0}, {"-5", 1, 0, 2},  {"12abc", 2, 12, 0},
+               {"$", 1, 0, 2},    {"00x", 2, 0, 0}, {"%1x", 2, 1, 0}};
+  for (const auto& c : cases) {
+    rtl::LONGINT error_position = -99;
+    EXPECT_EQ(rtl::convert_to_integer(rtl::Text{c.bytes, c.length}, error_position), c.value)
+        << c.bytes << " cut to " << int{c.length};
+    EXPECT_EQ(error_position, c.error_position) << c.bytes << " cut to " << int{c.length};
+  }
+}
+
 }  // namespace

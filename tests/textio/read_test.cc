@@ -97,9 +97,12 @@ TEST_F(ReadTest, CrLfIsOneLineEndAndLfCrIsTwo) {
     std::size_t max_bytes;
     LONGINT after_two_line_ends;
   } cases[] = {
-      {"12\r\n34\r\n56\r\n", 0, 56}, {"12\r\n34\r\n56\r\n", 3, 56},  // refills "12\r" | "\n34"
-                                                                     // |...: CR LF split
-      {"12\r\n34\r\n56\r\n", 1, 56}, {"12\n\r34\r\n56\r\n", 0, 34}, {"12\n\r34\r\n56\r\n", 3, 34},
+      {"12\r\n34\r\n56\r\n", 0, 56},
+      {"12\r\n34\r\n56\r\n", 3, 56},  // refills "12\r" | "\n34"
+                                      // |...: CR LF split
+      {"12\r\n34\r\n56\r\n", 1, 56},
+      {"12\n\r34\r\n56\r\n", 0, 34},
+      {"12\n\r34\r\n56\r\n", 3, 34},
       {"12\r\r34\r\n56\r\n", 0, 34},
   };
   for (const auto& c : cases) {
@@ -149,6 +152,7 @@ TEST_F(ReadTest, CtrlZEndsTheInputForGood) {
        "34\r\n",
        {12, 0, 0}},
       {"   \x1a 9\r\n", {0, 0}},
+      {"12 junk\x1a\r\n7\r\n", {12, 0}},  // the rest of the line is read up to the Ctrl-Z
       {"\x1a", {0, 0}},
   };
   for (const auto& c : cases) {
