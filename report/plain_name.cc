@@ -9,14 +9,17 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 // Reads the simple forms of the Itanium C++ linkage name that a plain
-// function takes: _Z<length><name>... or _ZN[qualifiers]<length><name>...E...,
+// function takes: _Z[L]<length><name>... or _ZN[qualifiers]<length><name>...E...,
 // and keeps the last name.  Names in any other form are kept whole.
 Text plain_routine_name(Text name) {
   if (name.length < 3 || name.chars[0] != '_' || name.chars[1] != 'Z') {
     return name;
   }
   std::uint8_t i = 2;
-  const bool nested = name.chars[i] == 'N';
+  if (name.chars[i] == 'L') {  // internal linkage: a static routine
+    ++i;
+  }
+  const bool nested = i < name.length && name.chars[i] == 'N';
   if (nested) {
     ++i;
     while (i < name.length &&

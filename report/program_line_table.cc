@@ -32,6 +32,13 @@ void copy_into(SHORTSTRING<255>& s, const char* text) {
 int on_line(void* data, std::uintptr_t /*pc*/, const char* filename, int lineno,
             const char* function) {
   auto& lookup = *static_cast<Lookup*>(data);
+  // A routine without a source file is libbacktrace falling back to the
+  // symbol table of a file without debug information: that file has no
+  // source-position table, and the symbol table is not one.
+  if (function != nullptr && filename == nullptr) {
+    lookup.failed = true;
+    return 1;
+  }
   copy_into(lookup.found->routine, function);
   copy_into(lookup.found->source, filename);
   lookup.found->line = static_cast<LONGINT>(static_cast<std::uint16_t>(lineno));
