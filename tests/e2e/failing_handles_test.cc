@@ -98,7 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
     Reads, DryNonBlockingPipe,
     testing::Values(DryPipeCase{"AtTheFinalWait", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n",
                                 kPromptLine + ResultLine(55), 17},
-                    DryPipeCase{"AtANumber", "1\n2\n3\n", kPromptLine, 10}),
+                    DryPipeCase{"AtANumber", "1\n2\n3\n", kPromptLine, 10},
+                    // The number is read; the refill for the rest of its line fails, in
+                    // the line-end part of the same statement.
+                    DryPipeCase{"AtTheRestOfALine", "1\n2\n3 ", kPromptLine, 10}),
     [](const testing::TestParamInfo<DryPipeCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
