@@ -466,7 +466,8 @@ const std::string& Terminal::ScreenOnceItHolds(std::size_t size) {
       continue;
     }
     if (ready <= 0) {
-      ADD_FAILURE() << "the screen did not reach " << size << " bytes in time";
+      ADD_FAILURE() << "the screen did not show what was awaited in time: "
+                    << testing::PrintToString(screen_);
       break;
     }
     if (!ReadSome(master_, screen_)) {
