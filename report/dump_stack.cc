@@ -18,19 +18,17 @@ struct Walk {
 };
 
 // Frames are compared as unsigned addresses: a chain must climb.
-bool above(const void* frame, const void* previous) {
-  return reinterpret_cast<std::uintptr_t>(frame) > reinterpret_cast<std::uintptr_t>(previous);
-}
+std::uintptr_t address_of(const void* frame) { return reinterpret_cast<std::uintptr_t>(frame); }
 
 void walk(void* argument) {
   auto& w = *static_cast<Walk*>(argument);
   void* frame = w.frame;
   // One below the first frame; a nil frame wraps to the top and ends the
   // walk before it starts.
-  const void* previous = static_cast<char*>(frame) - 1;
+  std::uintptr_t previous = address_of(frame) - 1;
   unsigned count = 0;
   const bool device = DO_ISDEVICE(w.f->HANDLE);
-  while (above(frame, previous)) {
+  while (address_of(frame) > previous) {
     void* const address = GET_CALLER_ADDR(frame);
     void* const caller = GET_CALLER_FRAME(frame);
     if (address == nullptr) {
@@ -45,7 +43,7 @@ void walk(void* argument) {
     if ((count > MAX_FRAME_DUMP && device) || count > 256) {
       return;
     }
-    previous = frame;
+    previous = address_of(frame);
     frame = caller;
   }
 }
