@@ -1,7 +1,6 @@
 // Writing the report needs no dynamic memory: it runs at the very end of the
 // process, after the run-time services have released theirs.  This program
-// counts every allocation through malloc and its kin, and through operator
-// new, while the report is written.
+// counts every allocation while the report is written.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -15,64 +14,10 @@
 #include "report/backtrace_str.h"
 #include "report/error_report.h"
 #include "tests/report/report_fixture.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/fake_os.h"
 #include "textio/standard_streams.h"
 #include "textio/textrec.h"
-
-// glibc's own allocator, under the names it exports beside the public ones.
-extern "C" void* __libc_malloc(std::size_t size);
-extern "C" void* __libc_calloc(std::size_t n, std::size_t size);
-extern "C" void* __libc_realloc(void* p, std::size_t size);
-extern "C" void* __libc_memalign(std::size_t alignment, std::size_t size);
-
-namespace {
-
-bool counting = false;
-int mallocs = 0;
-int news = 0;
-
-void count_malloc() {
-  if (counting) {
-    ++mallocs;
-  }
-}
-
-}  // namespace
-
-// These replace the C library's entries for the whole process, shared
-// libraries included, and hand on to its allocator.
-extern "C" void* malloc(std::size_t size) noexcept {
-  count_malloc();
-  return __libc_malloc(size);
-}
-extern "C" void* calloc(std::size_t n, std::size_t size) noexcept {
-  count_malloc();
-  return __libc_calloc(n, size);
-}
-extern "C" void* realloc(void* p, std::size_t size) noexcept {
-  count_malloc();
-  return __libc_realloc(p, size);
-}
-extern "C" void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
-  count_malloc();
-  return __libc_memalign(alignment, size);
-}
-extern "C" int posix_memalign(void** p, std::size_t alignment, std::size_t size) noexcept {
-  count_malloc();
-  *p = __libc_memalign(alignment, size);
-  return *p == nullptr ? ENOMEM : 0;
-}
-
-// The library's operator delete hands the memory to free, which suits it.
-void* operator new(std::size_t size) {
-  if (counting) {
-    ++news;
-  }
-  if (void* p = __libc_malloc(size == 0 ? 1 : size)) {
-    return p;
-  }
-  throw std::bad_alloc();
-}
 
 namespace report_test {
 namespace {
@@ -111,12 +56,8 @@ class ReportAllocationTest : public ::testing::Test {
   }
 
   // Counts the allocations of one report.
-  void write_counted() {
-    mallocs = 0;
-    news = 0;
-    counting = true;
-    rtl::write_error_report();
-    counting = false;
+  static allocation_counter::Counts write_counted() {
+    return allocation_counter::count([] { rtl::write_error_report(); });
   }
 
   ReportState state;
@@ -129,14 +70,14 @@ void* volatile allocated;
 int* volatile created;
 
 TEST_F(ReportAllocationTest, CounterSeesAllocations) {
-  counting = true;
-  allocated = std::malloc(16);
-  created = new int(1);
-  counting = false;
+  const allocation_counter::Counts counts = allocation_counter::count([] {
+    allocated = std::malloc(16);
+    created = new int(1);
+  });
   std::free(allocated);
   delete created;
-  EXPECT_EQ(mallocs, 1);
-  EXPECT_EQ(news, 1);
+  EXPECT_EQ(counts.heap, 2);  // operator new allocates through malloc
+  EXPECT_EQ(counts.news, 1);
 }
 
 TEST_F(ReportAllocationTest, ReportWithFakeLineTableAllocatesNothing) {
@@ -145,9 +86,9 @@ TEST_F(ReportAllocationTest, ReportWithFakeLineTableAllocatesNothing) {
   table.source = "/work/main/app/main.cc";
   table.line = 10;
   table.only_pc = 0x400FFF;
-  write_counted();
-  EXPECT_EQ(mallocs, 0);
-  EXPECT_EQ(news, 0);
+  const allocation_counter::Counts counts = write_counted();
+  EXPECT_EQ(counts.heap, 0);
+  EXPECT_EQ(counts.news, 0);
   // A report of 1 + 1 + 9 + 1 lines was written (the walk stops at 9 on a
   // console), the second with the source position.
   const std::string report(written, written_length);
@@ -160,9 +101,9 @@ TEST_F(ReportAllocationTest, ReportWithFakeLineTableAllocatesNothing) {
 // is inside the report.
 TEST_F(ReportAllocationTest, ReportWithRealLineTableAllocatesNothing) {
   rtl::close_line_info();
-  write_counted();
-  EXPECT_EQ(mallocs, 0);
-  EXPECT_EQ(news, 0);
+  const allocation_counter::Counts counts = write_counted();
+  EXPECT_EQ(counts.heap, 0);
+  EXPECT_EQ(counts.news, 0);
   EXPECT_EQ(std::string(written, 22), "Runtime error 106 at $");
 }
 

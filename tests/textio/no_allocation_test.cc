@@ -1,12 +1,5 @@
 // The streams never touch the heap: whole runs of the program's stream work
 // are made while every allocation of the process is counted.
-//
-// The counting replaces malloc and its relatives for the whole process (the
-// executable's definitions take precedence over the C library's, also for
-// the C library's own internal calls), handing each call on to the C
-// library's allocator, and it replaces the global operator new and delete.
-// Counting is switched on only around the code under test, so the test
-// framework's own allocations do not count.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -17,135 +10,14 @@
 #include <new>
 #include <string>
 
+#include "tests/support/allocation_counter.h"
 #include "textio/inoutres.h"
 #include "textio/os.h"
 #include "textio/read.h"
 #include "textio/standard_streams.h"
 #include "textio/write.h"
 
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* p, std::size_t size);
-void* __libc_memalign(std::size_t alignment, std::size_t size);
-void __libc_free(void* p);
-}
-
 namespace {
-
-bool counting = false;
-int heap_calls = 0;  // malloc, calloc, realloc and the aligned forms
-int new_calls = 0;   // every form of operator new
-
-void note_heap_call() {
-  if (counting) {
-    ++heap_calls;
-  }
-}
-
-void* counted_new(std::size_t size) {
-  if (counting) {
-    ++new_calls;
-  }
-  if (void* p = std::malloc(size == 0 ? 1 : size)) {
-    return p;
-  }
-  throw std::bad_alloc();
-}
-
-void* counted_aligned_new(std::size_t size, std::align_val_t alignment) {
-  if (counting) {
-    ++new_calls;
-  }
-  if (void* p = __libc_memalign(static_cast<std::size_t>(alignment), size == 0 ? 1 : size)) {
-    note_heap_call();
-    return p;
-  }
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-extern "C" void* malloc(std::size_t size) noexcept {
-  note_heap_call();
-  return __libc_malloc(size);
-}
-
-extern "C" void* calloc(std::size_t count, std::size_t size) noexcept {
-  note_heap_call();
-  return __libc_calloc(count, size);
-}
-
-extern "C" void* realloc(void* p, std::size_t size) noexcept {
-  note_heap_call();
-  return __libc_realloc(p, size);
-}
-
-extern "C" void free(void* p) noexcept { __libc_free(p); }
-
-extern "C" void* memalign(std::size_t alignment, std::size_t size) noexcept {
-  note_heap_call();
-  return __libc_memalign(alignment, size);
-}
-
-extern "C" void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
-  note_heap_call();
-  return __libc_memalign(alignment, size);
-}
-
-extern "C" int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept {
-  note_heap_call();
-  void* p = __libc_memalign(alignment, size);
-  if (p == nullptr) {
-    return ENOMEM;
-  }
-  *out = p;
-  return 0;
-}
-
-void* operator new(std::size_t size) { return counted_new(size); }
-void* operator new[](std::size_t size) { return counted_new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (counting) {
-    ++new_calls;
-  }
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-  return operator new(size, tag);
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-  return counted_aligned_new(size, alignment);
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-  return counted_aligned_new(size, alignment);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-
-namespace {
-
-struct Counts {
-  int heap;
-  int news;
-};
-
-// Runs `work` with counting on and returns what it allocated.
-template <typename Work>
-Counts count_allocations(Work work) {
-  heap_calls = 0;
-  new_calls = 0;
-  counting = true;
-  work();
-  counting = false;
-  return Counts{heap_calls, new_calls};
-}
 
 // Calls through volatile pointers, so that the compiler cannot see a pair of
 // allocation and release and drop both.
@@ -157,32 +29,32 @@ void* volatile sink = nullptr;
 
 TEST(AllocationCounterTest, SeesEveryKindOfAllocation) {
   void* p = nullptr;
-  EXPECT_EQ(count_allocations([&] { p = malloc_fn(16); }).heap, 1);
-  EXPECT_EQ(count_allocations([&] { p = realloc_fn(p, 4000); }).heap, 1);
+  EXPECT_EQ(allocation_counter::count([&] { p = malloc_fn(16); }).heap, 1);
+  EXPECT_EQ(allocation_counter::count([&] { p = realloc_fn(p, 4000); }).heap, 1);
   std::free(p);
-  EXPECT_EQ(count_allocations([&] { sink = calloc_fn(4, 4); }).heap, 1);
+  EXPECT_EQ(allocation_counter::count([&] { sink = calloc_fn(4, 4); }).heap, 1);
   std::free(sink);
   // strdup allocates inside the C library: its internal call is counted too.
-  EXPECT_EQ(count_allocations([&] { sink = strdup_fn("text"); }).heap, 1);
+  EXPECT_EQ(allocation_counter::count([&] { sink = strdup_fn("text"); }).heap, 1);
   std::free(sink);
 
-  const Counts one_new = count_allocations([] { sink = new int(5); });
+  const allocation_counter::Counts one_new = allocation_counter::count([] { sink = new int(5); });
   EXPECT_EQ(one_new.news, 1);
   EXPECT_EQ(one_new.heap, 1);
   delete static_cast<int*>(sink);
-  EXPECT_EQ(count_allocations([] { sink = new char[100]; }).news, 1);
+  EXPECT_EQ(allocation_counter::count([] { sink = new char[100]; }).news, 1);
   delete[] static_cast<char*>(sink);
   struct alignas(64) Wide {
     char bytes[64];
   };
-  EXPECT_EQ(count_allocations([] { sink = new Wide; }).news, 1);
+  EXPECT_EQ(allocation_counter::count([] { sink = new Wide; }).news, 1);
   delete static_cast<Wide*>(sink);
-  EXPECT_EQ(count_allocations([] {
+  EXPECT_EQ(allocation_counter::count([] {
               std::string s(100, 'x');
               sink = s.data();
             }).news,
             1);
-  const Counts none = count_allocations([] { sink = nullptr; });
+  const allocation_counter::Counts none = allocation_counter::count([] { sink = nullptr; });
   EXPECT_EQ(none.heap + none.news, 0);
 }
 
@@ -342,7 +214,8 @@ TEST(NoAllocationTest, WholeRunsOfTheStreamsAllocateNothing) {
     quiet.read_error = EISDIR;
     quiet.fail_write_at = run.fail_write_at;
     RunResult result{};
-    const Counts counts = count_allocations([&] { run_program(result); });
+    const allocation_counter::Counts counts =
+        allocation_counter::count([&] { run_program(result); });
     EXPECT_EQ(counts.heap, 0);
     EXPECT_EQ(counts.news, 0);
     // The run did its work.
