@@ -124,11 +124,11 @@ int main(int argc, char** argv) {
   struct program* programs = shared_table((size_t)count, sizeof *programs);
   for (int k = 0; k < count; k++) {
     struct program* p = &programs[k];
-    char* spec = argv[k + 3];
-    p->name = strsep(&spec, ":");
-    char* status = strsep(&spec, ":");
-    p->input = strsep(&spec, ":");
-    p->path = spec;
+    char* entry = argv[k + 3];
+    p->name = strsep(&entry, ":");
+    char* status = strsep(&entry, ":");
+    p->input = strsep(&entry, ":");
+    p->path = entry;
     if (status == NULL || p->input == NULL || p->path == NULL) {
       fprintf(stderr, "driver: bad program %s\n", argv[k + 3]);
       return 2;
