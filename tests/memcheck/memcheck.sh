@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the program under valgrind's memcheck on the normal and the error
-# paths, as users feed it: input from a file or a directory, output to a
-# file or /dev/full.  Any invalid access or read of uninitialised memory
+# paths, as users feed it: input from a file, a pipe or a directory, output
+# to a file, a pipe or /dev/full.  Any invalid access or read of uninitialised memory
 # fails the run, and so does an exit status other than the expected one.
 set -uo pipefail
 program=$1
@@ -12,11 +12,13 @@ passed=0
 failed=0
 
 # check NAME EXPECTED_STATUS STDIN_PATH [STDOUT_PATH]
+# (A closed standard output is left to the end-to-end tests: valgrind takes
+# the free descriptor for itself.)
 check() {
-  local name=$1 expected=$2 input=$3 out=${4:-$work/out}
+  local name=$1 expected=$2 input=$3 out=${4:-$work/out} status
   valgrind --tool=memcheck --error-exitcode=99 --track-origins=yes --quiet \
     --suppressions="$suppressions" --log-file="$work/log" "$program" <"$input" >"$out"
-  local status=$?
+  status=$?
   if [ "$status" -ne "$expected" ] || [ -s "$work/log" ]; then
     echo "FAIL $name: status $status, expected $expected"
     head -n 40 "$work/log"
@@ -44,6 +46,8 @@ check "out of range, with report" 106 "$(text range '1\n2147483648\n')"
 check "token longer than 255 bytes" 106 "$(text long "$(printf '1%.0s' $(seq 300))\n")"
 check "output device full" 101 "$(text one '1\n')" /dev/full
 check "standard input a directory" 152 "$work"
+check "input through a pipe, Ctrl-Z ends it" 0 <(printf '5\r\n\032 7\r\n')
+check "output through a pipe" 0 "$(text ten '1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n\n')" >(cat >/dev/null)
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
