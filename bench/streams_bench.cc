@@ -25,7 +25,7 @@ using rtl::TEXTREC;
 // A realistic mix of numbers: every length from 1 to 10 digits about
 // equally often, a third of them negative, and the two extremes of the range.
 std::vector<LONGINT> make_numbers(std::size_t count) {
-  std::mt19937 random(20240601);
+  std::mt19937 random(20240601);  // NOLINT(cert-msc32-c,cert-msc51-cpp): same numbers every run
   std::uniform_int_distribution<int> digits(1, 10);
   std::uniform_int_distribution<int> sign(0, 2);
   std::vector<LONGINT> numbers;
@@ -37,12 +37,18 @@ std::vector<LONGINT> make_numbers(std::size_t count) {
     }
     const int n = digits(random);
     std::int64_t low = 1;
-    for (int d = 1; d < n; ++d) low *= 10;
+    for (int d = 1; d < n; ++d) {
+      low *= 10;
+    }
     const std::int64_t high = n == 10 ? INT32_MAX : low * 10 - 1;
-    if (n == 1) low = 0;
+    if (n == 1) {
+      low = 0;
+    }
     std::uniform_int_distribution<std::int64_t> value(low, high);
     std::int64_t v = value(random);
-    if (sign(random) == 0) v = -v;
+    if (sign(random) == 0) {
+      v = -v;
+    }
     numbers.push_back(static_cast<LONGINT>(v));
   }
   return numbers;
@@ -108,7 +114,7 @@ void read_integers(benchmark::State& state, const char* line_end) {
   open_memory_input(input, text);
   rtl::INOUTRES = 0;
   std::size_t next = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     LONGINT n;
     rtl::read_integer(input, n);
     rtl::read_line_end(input);
@@ -119,7 +125,9 @@ void read_integers(benchmark::State& state, const char* line_end) {
       state.SkipWithError("read a wrong number");
       break;
     }
-    if (++next == numbers.size()) next = 0;
+    if (++next == numbers.size()) {
+      next = 0;
+    }
   }
   if (rtl::INOUTRES != 0) {
     state.SkipWithError("INOUTRES was set");
@@ -158,9 +166,11 @@ void BM_WriteSignedInteger(benchmark::State& state) {
   written_out = 0;
   rtl::INOUTRES = 0;
   std::size_t next = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     rtl::write_signed_integer(output, numbers[next], 0);
-    if (++next == numbers.size()) next = 0;
+    if (++next == numbers.size()) {
+      next = 0;
+    }
   }
   benchmark::DoNotOptimize(output.BUFFER);
   if (rtl::INOUTRES != 0) {

@@ -22,7 +22,10 @@ CodeRange Symbol(const std::string& program, const std::string& name) {
     while (std::getline(lines, line)) {
       // "address size type name"; symbols without a size have three fields.
       std::istringstream fields(line);
-      std::string address, size, type, symbol;
+      std::string address;
+      std::string size;
+      std::string type;
+      std::string symbol;
       if (fields >> address >> size >> type >> symbol) {
         table[symbol] = {static_cast<std::uintptr_t>(std::stoull(address, nullptr, 16)),
                          static_cast<std::uintptr_t>(std::stoull(size, nullptr, 16))};

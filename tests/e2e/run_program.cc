@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -14,6 +13,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -184,6 +184,7 @@ class TempDir {
 
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
+  pointers.reserve(strings.size() + 1);
   for (std::string& s : strings) {
     pointers.push_back(s.data());
   }
@@ -403,7 +404,7 @@ std::string OnScreen(std::string_view written) {
   return shown;
 }
 
-Terminal::Terminal(std::vector<std::string> env, std::string program) {
+Terminal::Terminal(std::vector<std::string> env, const std::string& program) {
   int master = -1;
   int slave = -1;
   if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
@@ -422,7 +423,7 @@ Terminal::Terminal(std::vector<std::string> env, std::string program) {
   const pid_t pid = fork();
   if (pid == 0) {
     // Only async-signal-safe calls between fork and exec.
-    signal(SIGPIPE, SIG_DFL);
+    (void)signal(SIGPIPE, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -453,6 +454,7 @@ Terminal::~Terminal() {
   }
 }
 
+// NOLINTNEXTLINE(readability-make-member-function-const): typing changes what the terminal shows
 void Terminal::Type(std::string_view keys) {
   EXPECT_TRUE(WriteAll(master_, keys)) << "cannot type at the terminal";
 }

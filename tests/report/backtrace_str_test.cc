@@ -19,7 +19,7 @@ const std::string kPlain = plain_line(kAddress);
 
 class BacktraceStrTest : public ::testing::Test {
  protected:
-  std::string stab_line(std::uintptr_t address = kAddress) {
+  static std::string stab_line(std::uintptr_t address = kAddress) {
     return str(rtl::STABBACKTRACESTR(code_address(address)));
   }
 

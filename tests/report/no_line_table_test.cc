@@ -6,6 +6,7 @@
 #include <elf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -31,12 +32,9 @@ bool has_debug_info() {
   std::vector<Elf64_Shdr> sections(header.e_shnum);
   std::memcpy(sections.data(), file.data() + header.e_shoff, header.e_shnum * sizeof(Elf64_Shdr));
   const char* names = file.data() + sections[header.e_shstrndx].sh_offset;
-  for (const Elf64_Shdr& s : sections) {
-    if (std::strcmp(names + s.sh_name, ".debug_info") == 0) {
-      return true;
-    }
-  }
-  return false;
+  return std::ranges::any_of(sections, [names](const Elf64_Shdr& s) {
+    return std::strcmp(names + s.sh_name, ".debug_info") == 0;
+  });
 }
 
 __attribute__((noinline)) int routine_with_a_symbol(int x) { return 3 * x + 1; }

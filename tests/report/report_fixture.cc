@@ -66,8 +66,8 @@ FakeLineTable::~FakeLineTable() {
 
 std::string plain_line(std::uintptr_t address) {
   char digits[2 * sizeof(void*) + 1];
-  std::snprintf(digits, sizeof digits, "%0*llX", static_cast<int>(2 * sizeof(void*)),
-                static_cast<unsigned long long>(address));
+  (void)std::snprintf(digits, sizeof digits, "%0*llX", static_cast<int>(2 * sizeof(void*)),
+                      static_cast<unsigned long long>(address));
   return std::string("  $") + digits;
 }
 

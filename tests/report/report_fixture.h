@@ -63,12 +63,13 @@ std::string str(const rtl::SHORTSTRING<Capacity>& s) {
   return std::string(s.chars, s.length);
 }
 
-inline std::string str(rtl::Text t) { return std::string(t.chars, t.length); }
+inline std::string str(rtl::Text t) { return {t.chars, t.length}; }
 
 // The plain backtrace line of an address, spelt out independently of the
 // library: "  $" and one upper-case hex digit for each 4 bits of a pointer.
 std::string plain_line(std::uintptr_t address);
 
+// NOLINTNEXTLINE(performance-no-int-to-ptr): tests make up code addresses on purpose
 inline void* code_address(std::uintptr_t a) { return reinterpret_cast<void*>(a); }
 
 }  // namespace report_test

@@ -5,12 +5,18 @@
 #include <cstdlib>
 #include <new>
 
+// glibc's own allocator entry points, which the replacements below forward to.
 extern "C" {
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): glibc's name
 void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* p, std::size_t size);
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): glibc's name
+void* __libc_calloc(std::size_t nmemb, std::size_t size);
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): glibc's name
+void* __libc_realloc(void* ptr, std::size_t size);
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): glibc's name
 void* __libc_memalign(std::size_t alignment, std::size_t size);
-void __libc_free(void* p);
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): glibc's name
+void __libc_free(void* ptr);
 }
 
 namespace {
@@ -53,17 +59,17 @@ extern "C" void* malloc(std::size_t size) noexcept {
   return __libc_malloc(size);
 }
 
-extern "C" void* calloc(std::size_t count, std::size_t size) noexcept {
+extern "C" void* calloc(std::size_t nmemb, std::size_t size) noexcept {
   note_heap_call();
-  return __libc_calloc(count, size);
+  return __libc_calloc(nmemb, size);
 }
 
-extern "C" void* realloc(void* p, std::size_t size) noexcept {
+extern "C" void* realloc(void* ptr, std::size_t size) noexcept {
   note_heap_call();
-  return __libc_realloc(p, size);
+  return __libc_realloc(ptr, size);
 }
 
-extern "C" void free(void* p) noexcept { __libc_free(p); }
+extern "C" void free(void* ptr) noexcept { __libc_free(ptr); }
 
 extern "C" void* memalign(std::size_t alignment, std::size_t size) noexcept {
   note_heap_call();
@@ -75,19 +81,19 @@ extern "C" void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept
   return __libc_memalign(alignment, size);
 }
 
-extern "C" int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept {
+extern "C" int posix_memalign(void** memptr, std::size_t alignment, std::size_t size) noexcept {
   note_heap_call();
   void* p = __libc_memalign(alignment, size);
   if (p == nullptr) {
     return ENOMEM;
   }
-  *out = p;
+  *memptr = p;
   return 0;
 }
 
 void* operator new(std::size_t size) { return counted_new(size); }
 void* operator new[](std::size_t size) { return counted_new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+void* operator new(std::size_t size, const std::nothrow_t& /*tag*/) noexcept {
   if (counting) {
     ++new_calls;
   }
@@ -104,12 +110,16 @@ void* operator new[](std::size_t size, std::align_val_t alignment) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t /*size*/) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t /*size*/) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t /*alignment*/) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t /*alignment*/) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t /*size*/, std::align_val_t /*alignment*/) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t /*size*/, std::align_val_t /*alignment*/) noexcept {
+  std::free(p);
+}
 
 namespace allocation_counter {
 

@@ -76,7 +76,7 @@ int fake_fstat(int fd, struct stat* st) {
   FakeOs& os = *current;
   ++os.fstat_calls;
   std::memset(st, 0, sizeof *st);
-  st->st_mode = os.devices.count(fd) != 0 ? S_IFCHR : S_IFREG;
+  st->st_mode = os.devices.contains(fd) ? S_IFCHR : S_IFREG;
   return 0;
 }
 

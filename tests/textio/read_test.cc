@@ -28,14 +28,14 @@ class ReadTest : public textio_test::StreamTest {
     reset();
   }
 
-  LONGINT read_int() {
+  static LONGINT read_int() {
     LONGINT n = -12345;
     rtl::read_integer(INPUT, n);
     return n;
   }
 
   // What the program does per number: the integer, then the rest of its line.
-  std::vector<LONGINT> read_lines(int count) {
+  static std::vector<LONGINT> read_lines(int count) {
     std::vector<LONGINT> values;
     for (int i = 0; i < count; ++i) {
       values.push_back(read_int());
@@ -44,7 +44,7 @@ class ReadTest : public textio_test::StreamTest {
     return values;
   }
 
-  bool at_ctrl_z() const {
+  static bool at_ctrl_z() {
     return INPUT.BUFINDEX < INPUT.BUFLIMIT && INPUT.BUFFER[INPUT.BUFINDEX] == 26;
   }
 };
@@ -82,7 +82,9 @@ TEST_F(ReadTest, LineEndDiscardsTheRestOfTheLine) {
 TEST_F(ReadTest, LineEndsAreLfCrOrCrLf) {
   for (const std::string eol : {"\n", "\r", "\r\n"}) {
     for (std::size_t max_bytes : {0, 1, 4}) {
-      feed("1 a" + eol + "2 b" + eol + "3 c" + eol + "4", max_bytes);
+      std::string input = "1 a";
+      input.append(eol).append("2 b").append(eol).append("3 c").append(eol).append("4");
+      feed(input, max_bytes);
       EXPECT_EQ(read_lines(4), (std::vector<LONGINT>{1, 2, 3, 4}))
           << "line end of " << eol.size() << " bytes, refills of " << max_bytes;
     }

@@ -22,7 +22,7 @@ class StreamTest : public ::testing::Test {
   StreamTest() { reset(); }
 
   // Opens the five streams again, e.g. after marking handles as devices.
-  void reset() {
+  static void reset() {
     rtl::SYSINITSTDIO();
     rtl::INOUTRES = 0;
     rtl::ERRNO = 0;
@@ -38,7 +38,7 @@ inline rtl::Text text(const std::string& s) {
 
 // The bytes waiting in an output stream's buffer.
 inline std::string waiting(const rtl::TEXTREC& f) {
-  return std::string(reinterpret_cast<const char*>(f.BUFFER), static_cast<std::size_t>(f.BUFINDEX));
+  return {reinterpret_cast<const char*>(f.BUFFER), static_cast<std::size_t>(f.BUFINDEX)};
 }
 
 // Field by field, since the record's padding bytes carry no meaning.
