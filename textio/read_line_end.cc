@@ -7,8 +7,7 @@ void read_line_end(TEXTREC& f) {
   if (!CHECKREAD(f) || buffer_empty(f)) {
     return;
   }
-  auto at_ctrl_z = [&f] { return CTRLZMARKSEOF && f.BUFFER[f.BUFINDEX] == CTRL_Z; };
-  if (at_ctrl_z()) {
+  if (at_ctrl_z(f)) {
     return;
   }
   for (;;) {
@@ -23,7 +22,7 @@ void read_line_end(TEXTREC& f) {
         return;
       }
     }
-    if (at_ctrl_z()) {
+    if (at_ctrl_z(f)) {
       return;
     }
     if (c == '\r') {

@@ -16,10 +16,11 @@ inline bool is_blank(std::uint8_t c) { return c <= 32; }
 
 inline bool buffer_empty(const TEXTREC& f) { return f.BUFINDEX >= f.BUFLIMIT; }
 
+// The byte next in a buffer that is not empty is a Ctrl-Z that ends the input.
+inline bool at_ctrl_z(const TEXTREC& f) { return CTRLZMARKSEOF && f.BUFFER[f.BUFINDEX] == CTRL_Z; }
+
 // No byte can be taken: the buffer is empty, or a Ctrl-Z stands next.
-inline bool stopped(const TEXTREC& f) {
-  return buffer_empty(f) || (CTRLZMARKSEOF && f.BUFFER[f.BUFINDEX] == CTRL_Z);
-}
+inline bool stopped(const TEXTREC& f) { return buffer_empty(f) || at_ctrl_z(f); }
 
 // The check before every read: false while INOUTRES is set or when the
 // stream is not open for input (104 for output modes, 103 otherwise).
