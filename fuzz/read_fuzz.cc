@@ -17,6 +17,7 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
@@ -27,6 +28,7 @@
 
 #include "textio/inoutres.h"
 #include "textio/os.h"
+#include "textio/os_posix.h"
 #include "textio/read.h"
 #include "textio/standard_streams.h"
 #include "textio/textrec.h"
@@ -72,7 +74,7 @@ std::size_t fuzz_input_size = 0;
 }
 
 ssize_t serve_read(int fd, void* buf, std::size_t count) {
-  if (fd != rtl::STD_INPUT_FD) fail("read from a handle other than standard input");
+  if (fd != STDIN_FILENO) fail("read from a handle other than standard input");
   if (buf != rtl::INPUT.BUFFER || count != static_cast<std::size_t>(rtl::INPUT.BUFCAPACITY)) {
     fail("a refill that is not one read of the whole buffer");
   }
@@ -131,7 +133,7 @@ Outcome run(Source& s) {
   source = &s;
   rtl::INOUTRES = 0;
   rtl::ERRNO = 0;
-  rtl::OPENSTDIO(rtl::INPUT, rtl::MODEINPUT, rtl::STD_INPUT_FD);
+  rtl::OPENSTDIO(rtl::INPUT, rtl::MODEINPUT, STDIN_FILENO);
   check_stream_state();
 
   // Once a Ctrl-Z stands next, it is the end of input for good: nothing is

@@ -1,9 +1,9 @@
 #include "report/dump_stack.h"
 
-#include "app/error.h"
 #include "report/backtrace_str.h"
+#include "report/frames.h"
 #include "report/walk_guard.h"
-#include "textio/do_io.h"
+#include "textio/transfer.h"
 #include "textio/write.h"
 
 namespace rtl {

@@ -2,11 +2,14 @@
 // error is recorded.
 #pragma once
 
+#include <cstdint>
+
 namespace rtl {
 
-// Writes to STDOUT: "Runtime error N at $ADDR", the backtrace line of the
-// error address, one line for each frame above it, and an empty line.  No
-// I/O check follows any of its writes.
-void write_error_report();
+// Writes to STDOUT: "Runtime error N at $ADDR" for the error's number and
+// code address, the backtrace line of that address, one line for each frame
+// of the chain from `frame` up, and an empty line.  No I/O check follows any
+// of its writes.
+void write_error_report(std::uint16_t code, const void* address, void* frame);
 
 }  // namespace rtl

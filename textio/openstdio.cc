@@ -1,8 +1,9 @@
-#include "textio/do_io.h"
-#include "textio/file_ops.h"
 #include "textio/textrec.h"
+#include "textio/transfer.h"
 
 namespace rtl {
+
+bool DO_ISDEVICE(OSHANDLE handle) { return os_is_char_device(handle); }
 
 void OPENSTDIO(TEXTREC& f, LONGINT mode, OSHANDLE handle) {
   ASSIGN(f);

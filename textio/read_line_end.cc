@@ -1,5 +1,5 @@
 #include "textio/read.h"
-#include "textio/read_steps.h"
+#include "textio/read_transfer.h"
 
 namespace rtl {
 
@@ -16,13 +16,8 @@ void read_line_end(TEXTREC& f) {
     if (c == '\n') {
       return;
     }
-    if (buffer_empty(f)) {
-      f.TRANSFEROP(f);
-      if (buffer_empty(f)) {
-        return;
-      }
-    }
-    if (at_ctrl_z(f)) {
+    refill(f);
+    if (buffer_empty(f) || at_ctrl_z(f)) {
       return;
     }
     if (c == '\r') {

@@ -6,12 +6,12 @@
 
 #include <cstdint>
 
+#include "textio/os.h"
 #include "textio/shortstring.h"
 #include "textio/types.h"
 
 namespace rtl {
 
-using OSHANDLE = std::int32_t;
 constexpr OSHANDLE UNUSEDHANDLE = -1;
 
 constexpr LONGINT MODECLOSED = 0xD7B0;

@@ -11,14 +11,17 @@
 //                                 fails after it was opened would
 //
 // Without them the copy behaves as the program does.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/io_check.h"
 #include "report/line_info.h"
+#include "system/io_check.h"
 #include "textio/inoutres.h"
 #include "textio/os.h"
+#include "textio/os_posix.h"
 
 namespace {
 
@@ -34,7 +37,7 @@ long number_from_env(const char* name, long otherwise) {
 }
 
 ssize_t write_failing(int fd, const void* buf, std::size_t count) {
-  if (fd == rtl::STD_OUTPUT_FD && ++writes == fail_write_at) {
+  if (fd == STDOUT_FILENO && ++writes == fail_write_at) {
     errno = fault_errno;
     return -1;
   }
@@ -42,7 +45,7 @@ ssize_t write_failing(int fd, const void* buf, std::size_t count) {
 }
 
 ssize_t read_failing(int fd, void* buf, std::size_t count) {
-  if (fd == rtl::STD_INPUT_FD && ++reads == fail_read_at) {
+  if (fd == STDIN_FILENO && ++reads == fail_read_at) {
     errno = fault_errno;
     return -1;
   }

@@ -10,7 +10,6 @@
 #include <new>
 #include <string>
 
-#include "app/error.h"
 #include "report/backtrace_str.h"
 #include "report/error_report.h"
 #include "tests/report/report_fixture.h"
@@ -49,15 +48,13 @@ class ReportAllocationTest : public ::testing::Test {
     for (std::size_t i = 0; i < 20; ++i) {
       frames[i] = Frame{i + 1 < 20 ? &frames[i + 1] : nullptr, code_address(0x402000 + i)};
     }
-    rtl::ERRORCODE = 106;
-    rtl::ERRORADDR = code_address(0x401000);
-    rtl::ERRORBASE = frames;
     rtl::BACKTRACESTRFUNC = rtl::STABBACKTRACESTR;
   }
 
   // Counts the allocations of one report.
-  static allocation_counter::Counts write_counted() {
-    return allocation_counter::count([] { rtl::write_error_report(); });
+  allocation_counter::Counts write_counted() {
+    return allocation_counter::count(
+        [this] { rtl::write_error_report(106, code_address(0x401000), frames); });
   }
 
   ReportState state;

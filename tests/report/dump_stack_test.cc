@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/error.h"
-#include "app/fault_handler.h"
 #include "report/backtrace_str.h"
 #include "report/hexstr.h"
 #include "report/walk_guard.h"
+#include "system/error.h"
+#include "system/fault_handler.h"
 #include "tests/report/report_fixture.h"
 #include "tests/support/fake_os.h"
 #include "textio/inoutres.h"

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include "app/error.h"
 #include "report/backtrace_str.h"
 #include "tests/report/report_fixture.h"
 #include "tests/support/fake_os.h"
@@ -37,13 +36,17 @@ class ErrorReportTest : public ::testing::Test {
       os.devices.insert(kStdout);
     }
     rtl::SYSINITSTDIO();
-    rtl::ERRORCODE = code;
-    rtl::ERRORADDR = code_address(kErrorAddress);
-    rtl::ERRORBASE = &main_frame;
+    error_code = code;
+    error_frame = &main_frame;
+  }
+
+  // Writes the report of the recorded error.
+  void write_report() {
+    rtl::write_error_report(error_code, code_address(kErrorAddress), error_frame);
   }
 
   std::string report() {
-    rtl::write_error_report();
+    write_report();
     rtl::FLUSH(rtl::STDOUT);
     return os.written(kStdout);
   }
@@ -51,6 +54,8 @@ class ErrorReportTest : public ::testing::Test {
   ReportState state;
   fake_os::FakeOs os;
   Frame main_frame{nullptr, code_address(kStartUpAddress)};
+  std::uint16_t error_code = 0;
+  void* error_frame = nullptr;
 };
 
 TEST_F(ErrorReportTest, FirstLineThenErrorAddressThenFramesThenEmptyLine) {
@@ -66,7 +71,7 @@ TEST_F(ErrorReportTest, ErrorNumberIsShownInFull) {
   for (const std::uint16_t code : {0, 5, 101, 255, 256, 300, 65535}) {
     os.writes.clear();
     set_up(code);
-    rtl::ERRORBASE = nullptr;
+    error_frame = nullptr;
     EXPECT_EQ(report(), "Runtime error " + std::to_string(code) + " at $" +
                             plain_line(kErrorAddress).substr(3) + "\r\n" +
                             plain_line(kErrorAddress) + "\r\n\r\n");
@@ -75,7 +80,7 @@ TEST_F(ErrorReportTest, ErrorNumberIsShownInFull) {
 
 TEST_F(ErrorReportTest, NilBaseGivesThreeLines) {
   set_up(300);
-  rtl::ERRORBASE = nullptr;
+  error_frame = nullptr;
   EXPECT_EQ(report(), "Runtime error 300 at $" + plain_line(kErrorAddress).substr(3) + "\r\n" +
                           plain_line(kErrorAddress) + "\r\n\r\n");
 }
@@ -85,7 +90,7 @@ TEST_F(ErrorReportTest, NilBaseGivesThreeLines) {
 TEST_F(ErrorReportTest, GoesToStdoutNotOutput) {
   set_up(106);
   rtl::write_string(rtl::OUTPUT, rtl::literal("Dammi"), 0);
-  rtl::write_error_report();
+  write_report();
   EXPECT_EQ(rtl::OUTPUT.BUFINDEX, 5);
   EXPECT_EQ(os.written(kStdout), "");
   EXPECT_GT(rtl::STDOUT.BUFINDEX, 0);
@@ -96,7 +101,7 @@ TEST_F(ErrorReportTest, GoesToStdoutNotOutput) {
 
 TEST_F(ErrorReportTest, OnConsoleEachLineLeavesAtItsLineEnd) {
   set_up(106, /*console=*/true);
-  rtl::write_error_report();
+  write_report();
   ASSERT_EQ(os.writes.size(), 4u);
   EXPECT_EQ(os.writes[0].bytes,
             "Runtime error 106 at $" + plain_line(kErrorAddress).substr(3) + "\r\n");
@@ -125,10 +130,9 @@ TEST_F(ErrorReportTest, FailedWriteOutStopsTheRestSilently) {
   os.write_plan.fail_at = 1;
   os.write_plan.error = EPIPE;
   set_up(106, /*console=*/true);
-  rtl::write_error_report();
+  write_report();
   EXPECT_EQ(rtl::INOUTRES, 101);
   EXPECT_EQ(os.write_calls, 1);
-  EXPECT_EQ(rtl::ERRORCODE, 106);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST(BaseNameTest, DropsTheDirectories) {
   } cases[] = {
       {"/a/b/main.cc", "main.cc"},
       {"main.cc", "main.cc"},
-      {"app/main.cc", "main.cc"},
+      {"system/main.cc", "main.cc"},
       {"/main.cc", "main.cc"},
       {"", ""},
   };

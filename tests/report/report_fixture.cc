@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "app/error.h"
 #include "textio/inoutres.h"
 #include "textio/standard_streams.h"
 
@@ -44,9 +43,6 @@ void fake_close() { ++current->closes; }
 void ReportState::reset() {
   rtl::BACKTRACESTRFUNC = rtl::SYSBACKTRACESTR;
   rtl::line_table = rtl::program_file_line_table;
-  rtl::ERRORCODE = 0;
-  rtl::ERRORADDR = nullptr;
-  rtl::ERRORBASE = nullptr;
   rtl::INOUTRES = 0;
   rtl::ERRNO = 0;
   for (rtl::TEXTREC* f : {&rtl::INPUT, &rtl::OUTPUT, &rtl::ERROUTPUT, &rtl::STDOUT, &rtl::STDERR}) {

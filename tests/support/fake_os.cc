@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "textio/os.h"
+#include "textio/os_posix.h"
 
 namespace fake_os {
 

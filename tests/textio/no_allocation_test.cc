@@ -13,6 +13,7 @@
 #include "tests/support/allocation_counter.h"
 #include "textio/inoutres.h"
 #include "textio/os.h"
+#include "textio/os_posix.h"
 #include "textio/read.h"
 #include "textio/standard_streams.h"
 #include "textio/write.h"

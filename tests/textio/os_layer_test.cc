@@ -11,9 +11,9 @@
 #include <string>
 
 #include "tests/textio/stream_fixture.h"
-#include "textio/do_io.h"
 #include "textio/os.h"
 #include "textio/read.h"
+#include "textio/transfer.h"
 #include "textio/write.h"
 
 namespace {
@@ -28,7 +28,7 @@ TEST_F(OsLayerTest, InterruptedReadIsRetried) {
   os.read_plan.interrupt_at = 1;
   char buf[8];
   std::size_t got = 99;
-  EXPECT_TRUE(rtl::os_read_bytes(0, buf, sizeof buf, got));
+  EXPECT_TRUE(rtl::os_read(0, buf, sizeof buf, got));
   EXPECT_EQ(got, 3U);
   EXPECT_EQ(std::string(buf, got), "abc");
   EXPECT_EQ(os.read_calls, 2);
@@ -48,7 +48,7 @@ TEST_F(OsLayerTest, PartialWritesAreContinuedUntilAllIsWritten) {
   os.write_plan.max_bytes = 7;
   const std::string bytes = "twenty bytes of text";
   std::size_t written = 0;
-  EXPECT_TRUE(rtl::os_write_bytes(1, bytes.data(), bytes.size(), written));
+  EXPECT_TRUE(rtl::os_write(1, bytes.data(), bytes.size(), written));
   EXPECT_EQ(written, 20U);
   EXPECT_EQ(os.write_calls, 3);
   EXPECT_EQ(os.written(1), bytes);
@@ -59,7 +59,7 @@ TEST_F(OsLayerTest, InterruptedWriteIsRetried) {
   os.write_plan.interrupt_at = 2;
   const std::string bytes = "twenty bytes of text";
   std::size_t written = 0;
-  EXPECT_TRUE(rtl::os_write_bytes(1, bytes.data(), bytes.size(), written));
+  EXPECT_TRUE(rtl::os_write(1, bytes.data(), bytes.size(), written));
   EXPECT_EQ(written, 20U);
   EXPECT_EQ(os.write_calls, 4);
   EXPECT_EQ(os.written(1), bytes);
@@ -69,7 +69,7 @@ TEST_F(OsLayerTest, FailingWriteReturnsTotalWrittenSoFar) {
   os.write_plan = {.fail_at = 3, .error = ENOSPC, .max_bytes = 7};
   const std::string bytes = "twenty bytes of text";
   std::size_t written = 0;
-  EXPECT_FALSE(rtl::os_write_bytes(1, bytes.data(), bytes.size(), written));
+  EXPECT_FALSE(rtl::os_write(1, bytes.data(), bytes.size(), written));
   EXPECT_EQ(written, 14U);
   EXPECT_EQ(rtl::os_last_error(), ENOSPC);
   EXPECT_EQ(os.write_calls, 3);
@@ -79,7 +79,7 @@ TEST_F(OsLayerTest, WriteThatMovesNothingEndsShort) {
   os.write_plan = {.max_bytes = 5, .stall_from = 2};
   const std::string bytes = "twenty bytes of text";
   std::size_t written = 0;
-  rtl::os_write_bytes(1, bytes.data(), bytes.size(), written);
+  rtl::os_write(1, bytes.data(), bytes.size(), written);
   EXPECT_EQ(written, 5U);
   EXPECT_EQ(os.write_calls, 2);
 }
@@ -209,7 +209,7 @@ TEST(RealOsLayerTest, PipeWhoseWriterHasGoneReadsAsEndOfInput) {
 TEST(RealOsLayerTest, WriteToPipeWithoutReaderIsAFailedWrite) {
   struct sigaction old_action = {};
   sigaction(SIGPIPE, nullptr, &old_action);
-  rtl::os_ignore_sigpipe();
+  rtl::os_start_up();
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   close(fds[0]);

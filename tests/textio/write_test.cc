@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "tests/textio/stream_fixture.h"
-#include "textio/file_ops.h"
 #include "textio/read.h"
+#include "textio/transfer.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The summing program.  Its steps start on the lines the error report names: keep the layout.
-#include "app/program.h"
+#include "program/program.h"
 // clang-format off
 void program::main() { using namespace rtl; start_up();
 

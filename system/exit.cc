@@ -1,9 +1,9 @@
-#include "app/exit.h"
+#include "system/exit.h"
 
-#include "app/error.h"
-#include "app/fault_handler.h"
-#include "app/finalisation.h"
 #include "report/error_report.h"
+#include "system/error.h"
+#include "system/fault_handler.h"
+#include "system/finalisation.h"
 #include "textio/inoutres.h"
 #include "textio/os.h"
 #include "textio/standard_streams.h"
@@ -24,7 +24,7 @@ void DO_EXIT() {
 void INTERNALEXIT() {
   run_finalisation();
   if (ERRORADDR != nullptr) {
-    write_error_report();
+    write_error_report(ERRORCODE, ERRORADDR, ERRORBASE);
   }
   // No I/O check follows: a failure while writing out is silent, and once
   // one stream has failed the ones after it are skipped.

@@ -1,9 +1,11 @@
-#include "textio/os.h"
+#include "textio/os_posix.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+
+#include "textio/os.h"
 
 namespace rtl {
 
@@ -16,10 +18,26 @@ constexpr OsCalls system_calls = {::read, ::write, ::fstat};
 const OsCalls real_os_calls = system_calls;
 constinit OsCalls os_calls = system_calls;
 
-bool os_read_bytes(int fd, void* buf, std::size_t count, std::size_t& got) {
+// Linux already reads a pipe whose writer has gone as end of input; a device
+// that answers with the error instead is treated the same way.
+const LONGINT OS_BROKEN_PIPE_ERROR = EPIPE;
+
+OSHANDLE os_std_handle(StdHandle which) {
+  switch (which) {
+    case StdHandle::kInput:
+      return STDIN_FILENO;
+    case StdHandle::kOutput:
+      return STDOUT_FILENO;
+    case StdHandle::kError:
+      break;
+  }
+  return STDERR_FILENO;
+}
+
+bool os_read(OSHANDLE handle, void* buf, std::size_t count, std::size_t& got) {
   got = 0;
   for (;;) {
-    const ssize_t n = os_calls.read(fd, buf, count);
+    const ssize_t n = os_calls.read(handle, buf, count);
     if (n >= 0) {
       got = static_cast<std::size_t>(n);
       return true;
@@ -30,11 +48,11 @@ bool os_read_bytes(int fd, void* buf, std::size_t count, std::size_t& got) {
   }
 }
 
-bool os_write_bytes(int fd, const void* buf, std::size_t count, std::size_t& written) {
+bool os_write(OSHANDLE handle, const void* buf, std::size_t count, std::size_t& written) {
   const auto* bytes = static_cast<const unsigned char*>(buf);
   written = 0;
   while (written < count) {
-    const ssize_t n = os_calls.write(fd, bytes + written, count - written);
+    const ssize_t n = os_calls.write(handle, bytes + written, count - written);
     if (n > 0) {
       written += static_cast<std::size_t>(n);
     } else if (n < 0 && errno == EINTR) {
@@ -50,20 +68,20 @@ bool os_write_bytes(int fd, const void* buf, std::size_t count, std::size_t& wri
   return true;
 }
 
-bool os_is_char_device(int fd) {
+bool os_is_char_device(OSHANDLE handle) {
   struct stat st = {};
-  return os_calls.fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
+  return os_calls.fstat(handle, &st) == 0 && S_ISCHR(st.st_mode);
 }
 
-int os_last_error() { return errno; }
+LONGINT os_last_error() { return errno; }
 
-void os_exit(int status) { ::_exit(status); }
-
-void os_ignore_sigpipe() {
+void os_start_up() {
   struct sigaction action = {};
   action.sa_handler = SIG_IGN;
   sigemptyset(&action.sa_mask);
   sigaction(SIGPIPE, &action, nullptr);
 }
+
+void os_exit(LONGINT status) { ::_exit(status); }
 
 }  // namespace rtl

@@ -2,9 +2,10 @@
 #pragma once
 
 // The run-time operations that the routine calls.
-#include "app/exit.h"
-#include "app/io_check.h"
-#include "app/startup.h"
+#include "system/entry.h"
+#include "system/exit.h"
+#include "system/io_check.h"
+#include "system/startup.h"
 #include "textio/read.h"
 #include "textio/shortstring.h"
 #include "textio/standard_streams.h"
@@ -25,9 +26,8 @@ constexpr rtl::LONGINT add_wrapping(rtl::LONGINT a, rtl::LONGINT b) {
   return static_cast<rtl::LONGINT>(static_cast<rtl::LONGWORD>(a) + static_cast<rtl::LONGWORD>(b));
 }
 
-// Prompts for ten integers, one from each line, writes their sum and waits
-// for Enter.  It starts with the start-up initialisation and ends with the
-// exit sequence, so it never returns.
-[[noreturn]] void main();
+// main (declared in system/entry.h) prompts for ten integers, one from each
+// line, writes their sum and waits for Enter.  It starts with the start-up
+// initialisation and ends with the exit sequence, so it never returns.
 
 }  // namespace program

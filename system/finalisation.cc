@@ -1,4 +1,4 @@
-#include "app/finalisation.h"
+#include "system/finalisation.h"
 
 #include <iterator>
 

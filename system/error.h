@@ -14,11 +14,6 @@ extern std::uint16_t ERRORCODE;  // number of the run-time error being reported
 extern void* ERRORADDR;          // code address of the error; nil while none
 extern void* ERRORBASE;          // frame in which the error is reported
 
-// A frame is the frame-pointer record: the caller's frame, then the return
-// address into the caller.  Both give nil for a nil frame.
-void* GET_CALLER_FRAME(void* frame);
-void* GET_CALLER_ADDR(void* frame);
-
 // Reports an error for the routine that called the owner of `frame`.
 [[noreturn]] void HANDLEERRORFRAME(LONGINT number, void* frame);
 

@@ -1,10 +1,10 @@
-// The steps that reading integers and line ends are built from.
+// Getting bytes into an input stream's buffer: the state tests that reading
+// is built on, the check before every read and the one refill routine.
 #pragma once
 
 #include <cstdint>
 
 #include "textio/read.h"
-#include "textio/shortstring.h"
 #include "textio/textrec.h"
 
 namespace rtl {
@@ -22,20 +22,13 @@ inline bool at_ctrl_z(const TEXTREC& f) { return CTRLZMARKSEOF && f.BUFFER[f.BUF
 // No byte can be taken: the buffer is empty, or a Ctrl-Z stands next.
 inline bool stopped(const TEXTREC& f) { return buffer_empty(f) || at_ctrl_z(f); }
 
+// Refills the buffer through the stream's TRANSFEROP when it is empty.  An
+// empty refill is not remembered: the next one asks the operating system again.
+void refill(TEXTREC& f);
+
 // The check before every read: false while INOUTRES is set or when the
 // stream is not open for input (104 for output modes, 103 otherwise).
 // Refills an empty buffer once.
 bool CHECKREAD(TEXTREC& f);
-
-// Takes the next byte, appending it to `s` while `s` is shorter than
-// `max_length`; refills at once when the buffer runs empty.
-bool NEXTCHAR(TEXTREC& f, SHORTSTRING<255>& s, std::uint8_t max_length);
-
-// Skips blanks, across line ends and refills.  False when stopped before
-// anything was skipped.
-bool IGNORESPACES(TEXTREC& f);
-
-// Gathers non-blank bytes into `token`, at most `max_length` of them.
-void READNUMERIC(TEXTREC& f, SHORTSTRING<255>& token, std::uint8_t max_length);
 
 }  // namespace rtl

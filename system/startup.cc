@@ -1,4 +1,4 @@
-#include "app/startup.h"
+#include "system/startup.h"
 
 #include "report/backtrace_str.h"
 #include "textio/inoutres.h"
@@ -8,7 +8,7 @@
 namespace rtl {
 
 void start_up() {
-  os_ignore_sigpipe();
+  os_start_up();
   SYSINITSTDIO();
   INOUTRES = 0;
   BACKTRACESTRFUNC = STABBACKTRACESTR;

@@ -1,6 +1,6 @@
-#include "app/io_check.h"
+#include "system/io_check.h"
 
-#include "app/error.h"
+#include "system/error.h"
 #include "textio/inoutres.h"
 
 namespace rtl {

@@ -1,7 +1,8 @@
-#include "app/error.h"
+#include "system/error.h"
 
-#include "app/exit.h"
+#include "report/frames.h"
 #include "report/walk_guard.h"
+#include "system/exit.h"
 
 namespace rtl {
 
@@ -9,14 +10,6 @@ LONGINT operatingsystem_result = 0;
 std::uint16_t ERRORCODE = 0;
 void* ERRORADDR = nullptr;
 void* ERRORBASE = nullptr;
-
-void* GET_CALLER_FRAME(void* frame) {
-  return frame == nullptr ? nullptr : static_cast<void**>(frame)[0];
-}
-
-void* GET_CALLER_ADDR(void* frame) {
-  return frame == nullptr ? nullptr : static_cast<void**>(frame)[1];
-}
 
 void HANDLEERRORFRAME(LONGINT number, void* frame) {
   HANDLEERRORADDRFRAME(number, GET_CALLER_ADDR(frame), GET_CALLER_FRAME(frame));

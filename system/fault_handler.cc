@@ -1,10 +1,10 @@
-#include "app/fault_handler.h"
+#include "system/fault_handler.h"
 
 #include <ucontext.h>
 
 #include <csignal>
 
-#include "app/error.h"
+#include "system/error.h"
 
 namespace rtl {
 

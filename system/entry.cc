@@ -1,9 +1,10 @@
 // The process entry: what the C library's start-up code calls.  It installs
 // the fault handler and calls the program's routine as the outermost frame;
 // the routine ends the process itself, through the exit sequence.
-#include "app/fault_handler.h"
-#include "app/outermost_call.h"
-#include "app/program.h"
+#include "system/entry.h"
+
+#include "system/fault_handler.h"
+#include "system/outermost_call.h"
 
 int main() {
   rtl::install_fault_handler();
