@@ -1,0 +1,57 @@
+# Checks shared by the packaging tests, sourced by each.  Every check prints
+# one line, "ok" or "FAIL" with what was seen, and counts into failed.
+failed=0
+
+ok() { echo "ok   $1"; }
+fail() {
+  echo "FAIL $1"
+  failed=$((failed + 1))
+}
+
+# expect_same NAME EXPECTED_FILE ACTUAL_FILE
+expect_same() {
+  if cmp -s "$2" "$3"; then
+    ok "$1"
+  else
+    fail "$1"
+    echo "  expected:"
+    od -c "$2" | sed 's/^/    /'
+    echo "  got:"
+    od -c "$3" | head -n 20 | sed 's/^/    /'
+  fi
+}
+
+# expect_status NAME EXPECTED ACTUAL
+expect_status() {
+  if [ "$3" -eq "$2" ]; then
+    ok "$1: exit status $3"
+  else
+    fail "$1: exit status $3, expected $2"
+  fi
+}
+
+# The bytes of a whole run: the prompt line, and the result line for SUM.
+write_run_output() {
+  printf "Dammi 10 numeri interi:  \r\nLa somma dei 10 numeri e':  %s\r\n" "$1"
+}
+
+# check_program NAME PROGRAM WORK_DIR: the program sums ten numbers to the
+# exact bytes, and a malformed number gives the report that names main's
+# source line, which only a program that kept its debug line table can.
+check_program() {
+  local name=$1 program=$2 work=$3 status
+  printf '%s\n' 1 2 3 4 5 6 7 8 9 10 '' | "$program" >"$work/out"
+  status=$?
+  write_run_output 55 >"$work/expected"
+  expect_same "$name: output of ten numbers" "$work/expected" "$work/out"
+  expect_status "$name: ten numbers" 0 "$status"
+
+  printf 'abc\n' | "$program" >"$work/out"
+  status=$?
+  expect_status "$name: malformed number" 106 "$status"
+  # Addresses differ from build to build; the lines around them do not.
+  sed 's/\$[0-9A-F]\{8,16\}/$ADDR/g' "$work/out" >"$work/report"
+  printf 'Dammi 10 numeri interi:  \r\n%s\r\n%s\r\n%s\r\n\r\n' 'Runtime error 106 at $ADDR' \
+    '  $ADDR  main,  line 10 of main.cc' '  $ADDR' >"$work/expected"
+  expect_same "$name: report naming main's source line" "$work/expected" "$work/report"
+}
