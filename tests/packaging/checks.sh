@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Checks shared by the packaging tests, sourced by each.  Every check prints
 # one line, "ok" or "FAIL" with what was seen, and counts into failed.
 failed=0
@@ -50,8 +51,8 @@ check_program() {
   status=$?
   expect_status "$name: malformed number" 106 "$status"
   # Addresses differ from build to build; the lines around them do not.
-  sed 's/\$[0-9A-F]\{8,16\}/$ADDR/g' "$work/out" >"$work/report"
-  printf 'Dammi 10 numeri interi:  \r\n%s\r\n%s\r\n%s\r\n\r\n' 'Runtime error 106 at $ADDR' \
-    '  $ADDR  main,  line 10 of main.cc' '  $ADDR' >"$work/expected"
+  sed 's/\$[0-9A-F]\{8,16\}/<address>/g' "$work/out" >"$work/report"
+  printf 'Dammi 10 numeri interi:  \r\n%s\r\n%s\r\n%s\r\n\r\n' 'Runtime error 106 at <address>' \
+    '  <address>  main,  line 10 of main.cc' '  <address>' >"$work/expected"
   expect_same "$name: report naming main's source line" "$work/expected" "$work/report"
 }

@@ -6,6 +6,7 @@ set -uo pipefail
 cmake=$1
 build=$2
 page=$3
+# shellcheck source-path=SCRIPTDIR source=checks.sh
 source "$(dirname "$0")/checks.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

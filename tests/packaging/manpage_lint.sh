@@ -6,6 +6,7 @@
 set -uo pipefail
 groff=$1
 page=$2
+# shellcheck source-path=SCRIPTDIR source=checks.sh
 source "$(dirname "$0")/checks.sh"
 
 # device and line length

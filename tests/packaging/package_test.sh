@@ -9,6 +9,7 @@ dpkg_deb=$2
 readelf=$3
 build=$4
 page=$5
+# shellcheck source-path=SCRIPTDIR source=checks.sh
 source "$(dirname "$0")/checks.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -8,6 +8,7 @@
 #   run_test.sh SOURCE_DIR
 set -uo pipefail
 source_dir=$1
+# shellcheck source-path=SCRIPTDIR source=checks.sh
 source "$(dirname "$0")/checks.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
