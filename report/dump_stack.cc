@@ -8,7 +8,7 @@
 
 namespace rtl {
 
-const std::uint16_t MAX_FRAME_DUMP = 8;
+const uint16_t MAX_FRAME_DUMP = 8;
 
 namespace {
 
@@ -18,14 +18,14 @@ struct Walk {
 };
 
 // Frames are compared as unsigned addresses: a chain must climb.
-std::uintptr_t address_of(const void* frame) { return reinterpret_cast<std::uintptr_t>(frame); }
+uintptr_t address_of(const void* frame) { return reinterpret_cast<uintptr_t>(frame); }
 
 void walk(void* argument) {
   auto& w = *static_cast<Walk*>(argument);
   void* frame = w.frame;
   // One below the first frame; a nil frame wraps to the top and ends the
   // walk before it starts.
-  std::uintptr_t previous = address_of(frame) - 1;
+  uintptr_t previous = address_of(frame) - 1;
   unsigned count = 0;
   const bool device = DO_ISDEVICE(w.f->HANDLE);
   while (address_of(frame) > previous) {

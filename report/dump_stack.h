@@ -1,14 +1,14 @@
 // The frame walk of the error report.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "textio/textrec.h"
 
 namespace rtl {
 
 // Frame limit of the walk when the report goes to a character device.
-extern const std::uint16_t MAX_FRAME_DUMP;
+extern const uint16_t MAX_FRAME_DUMP;
 
 // Writes one backtrace line for each frame of the chain from `frame` up.
 // The walk ends at a nil return address or frame link, at a link that does

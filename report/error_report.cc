@@ -8,7 +8,7 @@
 
 namespace rtl {
 
-void write_error_report(std::uint16_t code, const void* address, void* frame) {
+void write_error_report(uint16_t code, const void* address, void* frame) {
   // Its own stream on standard output, not the program's OUTPUT: whatever
   // the program wrote leaves first, when the exit sequence writes out.
   TEXTREC& f = STDOUT;

@@ -2,7 +2,7 @@
 // error is recorded.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 namespace rtl {
 
@@ -10,6 +10,6 @@ namespace rtl {
 // code address, the backtrace line of that address, one line for each frame
 // of the chain from `frame` up, and an empty line.  No I/O check follows any
 // of its writes.
-void write_error_report(std::uint16_t code, const void* address, void* frame);
+void write_error_report(uint16_t code, const void* address, void* frame);
 
 }  // namespace rtl

@@ -1,7 +1,7 @@
 // Hexadecimal text of values and code addresses.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "textio/shortstring.h"
 
@@ -9,13 +9,13 @@ namespace rtl {
 
 // Exactly `digits` upper-case hexadecimal digits of the lowest 4 * digits
 // bits of `value`, zeros on the left.
-SHORTSTRING<255> HEXSTR(std::uint64_t value, std::uint8_t digits);
+SHORTSTRING<255> HEXSTR(uint64_t value, uint8_t digits);
 
 // One digit for each 4 bits of a code address.
-constexpr std::uint8_t ADDRESS_DIGITS = 2 * sizeof(void*);
+constexpr uint8_t ADDRESS_DIGITS = 2 * sizeof(void*);
 
 inline SHORTSTRING<255> HEXSTR(const void* address) {
-  return HEXSTR(reinterpret_cast<std::uintptr_t>(address), ADDRESS_DIGITS);
+  return HEXSTR(reinterpret_cast<uintptr_t>(address), ADDRESS_DIGITS);
 }
 
 }  // namespace rtl

@@ -9,7 +9,7 @@ bool GETLINEINFO(const void* address, SHORTSTRING<255>& routine, SHORTSTRING<255
   line = 0;
   LineTableEntry found;
   found.line = 0;
-  if (!line_table.find(reinterpret_cast<std::uintptr_t>(address) - 1, found)) {
+  if (!line_table.find(reinterpret_cast<uintptr_t>(address) - 1, found)) {
     return false;
   }
   append(routine, plain_routine_name(found.routine));

@@ -4,7 +4,7 @@
 // outside it is found with an empty routine and source.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "textio/shortstring.h"
 #include "textio/types.h"
@@ -29,7 +29,7 @@ struct LineTableEntry {
 // The reader of the table, swappable so that tests can make it fail.
 struct LineTableCalls {
   // False when the table cannot be found or opened.
-  bool (*find)(std::uintptr_t pc, LineTableEntry& found);
+  bool (*find)(uintptr_t pc, LineTableEntry& found);
   // Forgets what an earlier find opened; a later find opens it again.
   void (*close)();
 };

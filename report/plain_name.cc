@@ -15,7 +15,7 @@ Text plain_routine_name(Text name) {
   if (name.length < 3 || name.chars[0] != '_' || name.chars[1] != 'Z') {
     return name;
   }
-  std::uint8_t i = 2;
+  uint8_t i = 2;
   if (name.chars[i] == 'L') {  // internal linkage: a static routine
     ++i;
   }
@@ -37,8 +37,8 @@ Text plain_routine_name(Text name) {
     if (length == 0 || length > static_cast<unsigned>(name.length - i)) {
       return name;
     }
-    last = Text{name.chars + i, static_cast<std::uint8_t>(length)};
-    i = static_cast<std::uint8_t>(i + length);
+    last = Text{name.chars + i, static_cast<uint8_t>(length)};
+    i = static_cast<uint8_t>(i + length);
     if (!nested) {
       break;
     }
@@ -50,13 +50,13 @@ Text plain_routine_name(Text name) {
 }
 
 Text base_name(Text path) {
-  std::uint8_t start = 0;
-  for (std::uint8_t i = 0; i < path.length; ++i) {
+  uint8_t start = 0;
+  for (uint8_t i = 0; i < path.length; ++i) {
     if (path.chars[i] == '/') {
-      start = static_cast<std::uint8_t>(i + 1);
+      start = static_cast<uint8_t>(i + 1);
     }
   }
-  return Text{path.chars + start, static_cast<std::uint8_t>(path.length - start)};
+  return Text{path.chars + start, static_cast<uint8_t>(path.length - start)};
 }
 
 }  // namespace rtl

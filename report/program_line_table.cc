@@ -2,8 +2,7 @@
 // file's standard debug line table in-process and allocates with mmap, never
 // with malloc, so the report can use it after the heap's release.
 #include <backtrace.h>
-
-#include <cstring>
+#include <string.h>
 
 #include "report/line_info.h"
 
@@ -21,16 +20,15 @@ struct Lookup {
 void copy_into(SHORTSTRING<255>& s, const char* text) {
   s.length = 0;
   if (text != nullptr) {
-    const std::size_t n = std::strlen(text);
-    append(s, Text{text, static_cast<std::uint8_t>(n > 255 ? 255 : n)});
+    const size_t n = strlen(text);
+    append(s, Text{text, static_cast<uint8_t>(n > 255 ? 255 : n)});
   }
 }
 
 // Called once for each inlined level, innermost first, so the last call is
 // the routine whose code holds the address.  The strings do not outlive the
 // call and are copied.
-int on_line(void* data, std::uintptr_t /*pc*/, const char* filename, int lineno,
-            const char* function) {
+int on_line(void* data, uintptr_t /*pc*/, const char* filename, int lineno, const char* function) {
   auto& lookup = *static_cast<Lookup*>(data);
   // A routine without a source file is libbacktrace falling back to the
   // symbol table of a file without debug information: that file has no
@@ -41,7 +39,7 @@ int on_line(void* data, std::uintptr_t /*pc*/, const char* filename, int lineno,
   }
   copy_into(lookup.found->routine, function);
   copy_into(lookup.found->source, filename);
-  lookup.found->line = static_cast<LONGINT>(static_cast<std::uint16_t>(lineno));
+  lookup.found->line = static_cast<LONGINT>(static_cast<uint16_t>(lineno));
   return 0;
 }
 
@@ -53,7 +51,7 @@ void on_error(void* data, const char* /*message*/, int /*errnum*/) {
   }
 }
 
-bool find(std::uintptr_t pc, LineTableEntry& found) {
+bool find(uintptr_t pc, LineTableEntry& found) {
   Lookup lookup{&found, false};
   if (state == nullptr) {
     state = backtrace_create_state(nullptr, 0, on_error, &lookup);

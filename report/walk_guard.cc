@@ -1,6 +1,6 @@
 #include "report/walk_guard.h"
 
-#include <setjmp.h>  // NOLINT(modernize-deprecated-headers): sigsetjmp is POSIX, not C++
+#include <setjmp.h>
 
 namespace rtl {
 

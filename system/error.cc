@@ -7,7 +7,7 @@
 namespace rtl {
 
 LONGINT operatingsystem_result = 0;
-std::uint16_t ERRORCODE = 0;
+uint16_t ERRORCODE = 0;
 void* ERRORADDR = nullptr;
 void* ERRORBASE = nullptr;
 
@@ -16,7 +16,7 @@ void HANDLEERRORFRAME(LONGINT number, void* frame) {
 }
 
 void HANDLEERRORADDRFRAME(LONGINT number, void* address, void* frame) {
-  ERRORCODE = static_cast<std::uint16_t>(number);
+  ERRORCODE = static_cast<uint16_t>(number);
   ERRORADDR = address;
   ERRORBASE = frame;
   if (walk_guarded()) {

@@ -1,8 +1,7 @@
 #include "system/fault_handler.h"
 
+#include <signal.h>
 #include <ucontext.h>
-
-#include <csignal>
 
 #include "system/error.h"
 

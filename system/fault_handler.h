@@ -3,11 +3,11 @@
 // run-time error FAULT_ERROR at the faulting address.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 namespace rtl {
 
-constexpr std::uint16_t FAULT_ERROR = 216;
+constexpr uint16_t FAULT_ERROR = 216;
 
 // Installed by the process entry, on a stack of its own so that it also runs
 // when the fault is an overflowed stack.

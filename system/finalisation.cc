@@ -1,6 +1,6 @@
 #include "system/finalisation.h"
 
-#include <iterator>
+#include <stddef.h>
 
 #include "report/line_info.h"
 
@@ -23,11 +23,11 @@ FinalisationStep steps[] = {
 }  // namespace
 
 void run_finalisation() {
-  for (auto* step = std::end(steps); step != std::begin(steps);) {
-    --step;
-    if (!step->done) {
-      step->done = true;
-      step->release();
+  for (size_t i = sizeof steps / sizeof steps[0]; i > 0; --i) {
+    FinalisationStep& step = steps[i - 1];
+    if (!step.done) {
+      step.done = true;
+      step.release();
     }
   }
 }

@@ -23,7 +23,7 @@ LONGWORD digit_value(char c) {
 NumberStart INITVAL(Text token) {
   NumberStart start{1, false, 10};
   // The token's byte at a 1-based position.
-  auto at = [&](std::uint8_t position) { return token.chars[position - 1]; };
+  auto at = [&](uint8_t position) { return token.chars[position - 1]; };
   if (start.position <= token.length) {
     if (at(start.position) == '-') {
       start.negative = true;

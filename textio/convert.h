@@ -2,7 +2,7 @@
 // an integer in base 16 ($, x, X, 0x or 0X), base 8 (&) or base 2 (%).
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "textio/shortstring.h"
 #include "textio/types.h"
@@ -10,9 +10,9 @@
 namespace rtl {
 
 struct NumberStart {
-  std::uint8_t position;  // 1-based index of the first digit to convert
+  uint8_t position;  // 1-based index of the first digit to convert
   bool negative;
-  std::uint8_t base;
+  uint8_t base;
 };
 
 // Reads the sign and the base prefix and passes over leading zeros, never the

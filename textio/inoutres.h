@@ -3,13 +3,13 @@
 // not 0, until the caller's I/O check has taken it.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "textio/types.h"
 
 namespace rtl {
 
-extern std::uint16_t INOUTRES;
+extern uint16_t INOUTRES;
 
 // The operating-system error number of the last failed call; 0 otherwise.
 extern LONGINT ERRNO;

@@ -2,7 +2,7 @@
 
 namespace rtl {
 
-std::uint8_t int_str_into(LONGWORD magnitude, bool negative, char* out, std::uint8_t capacity) {
+uint8_t int_str_into(LONGWORD magnitude, bool negative, char* out, uint8_t capacity) {
   // Digits come least significant first, so they are formed backwards in a
   // scratch buffer large enough for the sign and ten digits.
   char scratch[11];
@@ -14,7 +14,7 @@ std::uint8_t int_str_into(LONGWORD magnitude, bool negative, char* out, std::uin
   if (negative) {
     scratch[--start] = '-';
   }
-  std::uint8_t n = 0;
+  uint8_t n = 0;
   for (int i = start; i < static_cast<int>(sizeof scratch) && n < capacity; ++i) {
     out[n++] = scratch[i];
   }

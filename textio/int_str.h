@@ -9,9 +9,9 @@ namespace rtl {
 // The digits of `magnitude`, after a minus sign when `negative`, into at most
 // `capacity` bytes of `out` (the least significant digits are dropped when
 // they do not fit); returns the number of bytes stored.
-std::uint8_t int_str_into(LONGWORD magnitude, bool negative, char* out, std::uint8_t capacity);
+uint8_t int_str_into(LONGWORD magnitude, bool negative, char* out, uint8_t capacity);
 
-template <std::uint8_t Capacity>
+template <uint8_t Capacity>
 void INT_STR(LONGINT value, SHORTSTRING<Capacity>& s) {
   // Negating in unsigned arithmetic gives -2147483648 its magnitude without
   // a special case.
@@ -19,7 +19,7 @@ void INT_STR(LONGINT value, SHORTSTRING<Capacity>& s) {
   s.length = int_str_into(value < 0 ? 0U - bits : bits, value < 0, s.chars, Capacity);
 }
 
-template <std::uint8_t Capacity>
+template <uint8_t Capacity>
 void INT_STR(LONGWORD value, SHORTSTRING<Capacity>& s) {
   s.length = int_str_into(value, false, s.chars, Capacity);
 }

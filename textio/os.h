@@ -5,15 +5,15 @@
 // which one it runs on.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 #include "textio/types.h"
 
 namespace rtl {
 
 // An operating-system handle: a file descriptor on POSIX systems.
-using OSHANDLE = std::int32_t;
+using OSHANDLE = int32_t;
 
 enum class StdHandle { kInput, kOutput, kError };
 
@@ -23,12 +23,12 @@ OSHANDLE os_std_handle(StdHandle which);
 
 // One read of at most `count` bytes, retried when a signal interrupts it.
 // Returns false when it fails; `got` is then 0 and os_last_error() tells why.
-bool os_read(OSHANDLE handle, void* buf, std::size_t count, std::size_t& got);
+bool os_read(OSHANDLE handle, void* buf, size_t count, size_t& got);
 
 // Writes all `count` bytes, going on after a short write and retrying after
 // an interruption, as a synchronous write does.  Returns false when a call
 // fails; `written` is the total written until then.
-bool os_write(OSHANDLE handle, const void* buf, std::size_t count, std::size_t& written);
+bool os_write(OSHANDLE handle, const void* buf, size_t count, size_t& written);
 
 // The character-device test: true for terminals and devices such as
 // /dev/null, false for regular files, pipes and handles that are not open.

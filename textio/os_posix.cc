@@ -1,9 +1,8 @@
 #include "textio/os_posix.h"
 
+#include <errno.h>
+#include <signal.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
 
 #include "textio/os.h"
 
@@ -34,12 +33,12 @@ OSHANDLE os_std_handle(StdHandle which) {
   return STDERR_FILENO;
 }
 
-bool os_read(OSHANDLE handle, void* buf, std::size_t count, std::size_t& got) {
+bool os_read(OSHANDLE handle, void* buf, size_t count, size_t& got) {
   got = 0;
   for (;;) {
     const ssize_t n = os_calls.read(handle, buf, count);
     if (n >= 0) {
-      got = static_cast<std::size_t>(n);
+      got = static_cast<size_t>(n);
       return true;
     }
     if (errno != EINTR) {
@@ -48,13 +47,13 @@ bool os_read(OSHANDLE handle, void* buf, std::size_t count, std::size_t& got) {
   }
 }
 
-bool os_write(OSHANDLE handle, const void* buf, std::size_t count, std::size_t& written) {
+bool os_write(OSHANDLE handle, const void* buf, size_t count, size_t& written) {
   const auto* bytes = static_cast<const unsigned char*>(buf);
   written = 0;
   while (written < count) {
     const ssize_t n = os_calls.write(handle, bytes + written, count - written);
     if (n > 0) {
-      written += static_cast<std::size_t>(n);
+      written += static_cast<size_t>(n);
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0) {

@@ -4,16 +4,15 @@
 // continued writes of os_posix.cc run over whatever the table holds.
 #pragma once
 
+#include <stddef.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-
-#include <cstddef>
 
 namespace rtl {
 
 struct OsCalls {
-  ssize_t (*read)(int fd, void* buf, std::size_t count);
-  ssize_t (*write)(int fd, const void* buf, std::size_t count);
+  ssize_t (*read)(int fd, void* buf, size_t count);
+  ssize_t (*write)(int fd, const void* buf, size_t count);
   int (*fstat)(int fd, struct stat* st);
 };
 

@@ -1,6 +1,6 @@
 #include "textio/put.h"
 
-#include <cstring>
+#include <string.h>
 
 namespace rtl {
 
@@ -13,10 +13,10 @@ void put(TEXTREC& f, const char* source, LONGINT count) {
   LONGINT room = f.BUFCAPACITY - f.BUFINDEX;
   while (count > room) {
     if (source != nullptr) {
-      std::memcpy(f.BUFFER + f.BUFINDEX, source, static_cast<std::size_t>(room));
+      memcpy(f.BUFFER + f.BUFINDEX, source, static_cast<size_t>(room));
       source += room;
     } else {
-      std::memset(f.BUFFER + f.BUFINDEX, ' ', static_cast<std::size_t>(room));
+      memset(f.BUFFER + f.BUFINDEX, ' ', static_cast<size_t>(room));
     }
     f.BUFINDEX += room;
     f.TRANSFEROP(f);
@@ -24,9 +24,9 @@ void put(TEXTREC& f, const char* source, LONGINT count) {
     room = f.BUFCAPACITY - f.BUFINDEX;
   }
   if (source != nullptr) {
-    std::memcpy(f.BUFFER + f.BUFINDEX, source, static_cast<std::size_t>(count));
+    memcpy(f.BUFFER + f.BUFINDEX, source, static_cast<size_t>(count));
   } else {
-    std::memset(f.BUFFER + f.BUFINDEX, ' ', static_cast<std::size_t>(count));
+    memset(f.BUFFER + f.BUFINDEX, ' ', static_cast<size_t>(count));
   }
   f.BUFINDEX += count;
 }

@@ -12,7 +12,7 @@ namespace {
 // Takes the next byte, appending it to `s` while `s` is shorter than
 // `max_length`.  Refilling at once when the buffer runs empty lets skipping
 // go on across line ends and a token continue across a buffer boundary.
-bool NEXTCHAR(TEXTREC& f, SHORTSTRING<255>& s, std::uint8_t max_length) {
+bool NEXTCHAR(TEXTREC& f, SHORTSTRING<255>& s, uint8_t max_length) {
   if (stopped(f)) {
     return false;
   }
@@ -44,7 +44,7 @@ bool IGNORESPACES(TEXTREC& f) {
 
 // Gathers non-blank bytes into `token`, at most `max_length` of them.  The
 // blank, Ctrl-Z or surplus byte that ends the token is not consumed.
-void READNUMERIC(TEXTREC& f, SHORTSTRING<255>& token, std::uint8_t max_length) {
+void READNUMERIC(TEXTREC& f, SHORTSTRING<255>& token, uint8_t max_length) {
   do {
     if (!NEXTCHAR(f, token, max_length) || token.length == max_length) {
       return;

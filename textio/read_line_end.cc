@@ -11,7 +11,7 @@ void read_line_end(TEXTREC& f) {
     return;
   }
   for (;;) {
-    const std::uint8_t c = f.BUFFER[f.BUFINDEX++];
+    const uint8_t c = f.BUFFER[f.BUFINDEX++];
     // No refill follows an LF, so the read never waits once its line is done.
     if (c == '\n') {
       return;

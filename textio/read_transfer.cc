@@ -32,9 +32,9 @@ void FILEREADFUNC(TEXTREC& f) {
   f.BUFINDEX = 0;
 }
 
-LONGINT DO_READ(OSHANDLE handle, std::uint8_t* bytes, LONGINT count) {
-  std::size_t got = 0;
-  if (!os_read(handle, bytes, static_cast<std::size_t>(count), got)) {
+LONGINT DO_READ(OSHANDLE handle, uint8_t* bytes, LONGINT count) {
+  size_t got = 0;
+  if (!os_read(handle, bytes, static_cast<size_t>(count), got)) {
     ERRNO = os_last_error();
     if (ERRNO == OS_BROKEN_PIPE_ERROR) {
       ERRNO = 0;

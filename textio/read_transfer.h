@@ -2,17 +2,17 @@
 // is built on, the check before every read and the one refill routine.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "textio/read.h"
 #include "textio/textrec.h"
 
 namespace rtl {
 
-constexpr std::uint8_t CTRL_Z = 26;
+constexpr uint8_t CTRL_Z = 26;
 
 // Bytes 0 to 32 are blanks: the control bytes, line ends and space.
-inline bool is_blank(std::uint8_t c) { return c <= 32; }
+inline bool is_blank(uint8_t c) { return c <= 32; }
 
 inline bool buffer_empty(const TEXTREC& f) { return f.BUFINDEX >= f.BUFLIMIT; }
 

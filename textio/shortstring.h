@@ -3,41 +3,41 @@
 // at most 255 bytes in fixed storage, so no text ever needs the heap.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 namespace rtl {
 
 // A read-only view of counted text: the form in which texts reach writers.
 struct Text {
   const char* chars;
-  std::uint8_t length;
+  uint8_t length;
 };
 
 // A counted text that owns storage for at most Capacity bytes.  The bytes
 // past `length` are never read, so they are left uninitialised.
-template <std::uint8_t Capacity>
+template <uint8_t Capacity>
 struct SHORTSTRING {
-  std::uint8_t length = 0;
+  uint8_t length = 0;
   char chars[Capacity];
 
-  static constexpr std::uint8_t capacity = Capacity;
+  static constexpr uint8_t capacity = Capacity;
 
   operator Text() const { return Text{chars, length}; }  // NOLINT(google-explicit-constructor)
 };
 
 // A text constant from a string literal, checked at compile time to fit.
-template <std::size_t N>
+template <size_t N>
 consteval Text literal(const char (&s)[N]) {
   static_assert(N - 1 <= 255, "a counted text holds at most 255 bytes");
-  return Text{s, static_cast<std::uint8_t>(N - 1)};
+  return Text{s, static_cast<uint8_t>(N - 1)};
 }
 
 // Appends as much of `piece` as still fits; the rest is dropped, so every
 // joining of texts keeps the first Capacity bytes.
-template <std::uint8_t Capacity>
+template <uint8_t Capacity>
 void append(SHORTSTRING<Capacity>& s, Text piece) {
-  for (std::uint8_t i = 0; i < piece.length && s.length < Capacity; ++i) {
+  for (uint8_t i = 0; i < piece.length && s.length < Capacity; ++i) {
     s.chars[s.length++] = piece.chars[i];
   }
 }

@@ -4,7 +4,7 @@
 // reading never ask what kind of handle they are on.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "textio/os.h"
 #include "textio/shortstring.h"
@@ -34,7 +34,7 @@ struct TEXTREC {
   TEXTOP TRANSFEROP;
   TEXTOP LINEFLUSHOP;  // empty, or the same operation as TRANSFEROP
   SHORTSTRING<3> LINEBREAK;
-  std::uint8_t BUFFER[TEXTRECBUFSIZE];
+  uint8_t BUFFER[TEXTRECBUFSIZE];
 };
 
 // Line-end style chosen when a stream is assigned: 0 LF, 1 CR LF, 2 CR.

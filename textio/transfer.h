@@ -3,7 +3,7 @@
 // failed call into a pending I/O result.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "textio/os.h"
 #include "textio/textrec.h"
@@ -20,11 +20,11 @@ void FILEWRITEFUNC(TEXTREC& f);
 
 // Reads at most `count` bytes; returns the count read, 0 at the end of input
 // or when the read failed.
-LONGINT DO_READ(OSHANDLE handle, std::uint8_t* bytes, LONGINT count);
+LONGINT DO_READ(OSHANDLE handle, uint8_t* bytes, LONGINT count);
 
 // Writes `count` bytes; returns the count written, which differs from
 // `count` when a call failed.
-LONGINT DO_WRITE(OSHANDLE handle, const std::uint8_t* bytes, LONGINT count);
+LONGINT DO_WRITE(OSHANDLE handle, const uint8_t* bytes, LONGINT count);
 
 // True exactly when the handle is a character device, such as a terminal.
 bool DO_ISDEVICE(OSHANDLE handle);

@@ -2,11 +2,11 @@
 // library is written in.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 namespace rtl {
 
-using LONGINT = std::int32_t;    // 32-bit two's complement
-using LONGWORD = std::uint32_t;  // 32-bit unsigned
+using LONGINT = int32_t;    // 32-bit two's complement
+using LONGWORD = uint32_t;  // 32-bit unsigned
 
 }  // namespace rtl

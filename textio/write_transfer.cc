@@ -16,9 +16,9 @@ void FILEWRITEFUNC(TEXTREC& f) {
   f.BUFINDEX = 0;
 }
 
-LONGINT DO_WRITE(OSHANDLE handle, const std::uint8_t* bytes, LONGINT count) {
-  std::size_t written = 0;
-  if (!os_write(handle, bytes, static_cast<std::size_t>(count), written)) {
+LONGINT DO_WRITE(OSHANDLE handle, const uint8_t* bytes, LONGINT count) {
+  size_t written = 0;
+  if (!os_write(handle, bytes, static_cast<size_t>(count), written)) {
     ERRNO = os_last_error();
     ERRNO2INOUTRES();
   }

@@ -10,12 +10,12 @@
 //                                 error 100, as a read of the table that
 //                                 fails after it was opened would
 //
-// Without them the copy behaves as the program does.
+// Without them the copy behaves as the program does.  Built like the
+// program, against its C library alone: C headers only.
+#include <errno.h>
+#include <stdint.h>
+#include <stdlib.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstdint>
-#include <cstdlib>
 
 #include "report/line_info.h"
 #include "system/io_check.h"
@@ -32,11 +32,11 @@ long writes = 0;
 long reads = 0;
 
 long number_from_env(const char* name, long otherwise) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? std::strtol(value, nullptr, 10) : otherwise;
+  const char* value = getenv(name);
+  return value != nullptr ? strtol(value, nullptr, 10) : otherwise;
 }
 
-ssize_t write_failing(int fd, const void* buf, std::size_t count) {
+ssize_t write_failing(int fd, const void* buf, size_t count) {
   if (fd == STDOUT_FILENO && ++writes == fail_write_at) {
     errno = fault_errno;
     return -1;
@@ -44,7 +44,7 @@ ssize_t write_failing(int fd, const void* buf, std::size_t count) {
   return rtl::real_os_calls.write(fd, buf, count);
 }
 
-ssize_t read_failing(int fd, void* buf, std::size_t count) {
+ssize_t read_failing(int fd, void* buf, size_t count) {
   if (fd == STDIN_FILENO && ++reads == fail_read_at) {
     errno = fault_errno;
     return -1;
@@ -56,7 +56,7 @@ ssize_t read_failing(int fd, void* buf, std::size_t count) {
 
 // With C linkage, so that the tests find it in the program's symbol table
 // under this name: the second report's error address lies in its code.
-extern "C" bool somma_test_failing_find(std::uintptr_t pc, rtl::LineTableEntry& found) {
+extern "C" bool somma_test_failing_find(uintptr_t pc, rtl::LineTableEntry& found) {
   static bool failed = false;
   if (!failed) {
     failed = true;

@@ -1,0 +1,130 @@
+# The shipped program against musl, a C library made for static programs.
+#
+# Linked statically against the system C library, the program spends most of
+# a run in that library's own start-up (its processor and tunables probes,
+# its allocator set-up).  musl's static start-up is a few hundred
+# instructions and two system calls.  The run-time library and the program
+# need nothing of the C++ standard library, so they are compiled against
+# musl's headers alone (no C++ library headers: those assume the system C
+# library) and linked with musl's start files and libc.a by hand.
+#
+# The unit tests, the sanitizer build and the fuzzers link the layer
+# libraries with GoogleTest, the sanitizers or libFuzzer, which all need the
+# system C library: they keep the libraries as they are.  With the option on,
+# each layer library gets a twin compiled against musl (<layer>_musl) from
+# the same sources, include directories and options, and the program (and
+# its test copy with faults, tests/e2e) links the twins through
+# somma_link_program().
+#
+#   SOMMA_MUSL  ON by default where the compiler is GCC and musl for its
+#               processor is installed (Debian's musl-dev: x86-64 here);
+#               OFF builds the program against the system C library, static.
+
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
+  OUTPUT_VARIABLE somma_machine OUTPUT_STRIP_TRAILING_WHITESPACE)
+string(REGEX REPLACE "-.*" "" somma_musl_arch "${somma_machine}")
+# Debian names the 32-bit x86 multiarch directories i386.
+string(REGEX REPLACE "^i[3-6]86$" "i386" somma_musl_arch "${somma_musl_arch}")
+set(MUSL_INCLUDE_DIR /usr/include/${somma_musl_arch}-linux-musl)
+set(MUSL_LIBRARY_DIR /usr/lib/${somma_musl_arch}-linux-musl)
+
+set(somma_musl_default OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT SOMMA_SANITIZE
+   AND EXISTS ${MUSL_INCLUDE_DIR}/stdint.h AND EXISTS ${MUSL_LIBRARY_DIR}/libc.a)
+  set(somma_musl_default ON)
+endif()
+option(SOMMA_MUSL "Link the program against musl (OFF: the system C library, static)"
+  ${somma_musl_default})
+
+# Links `target`, the program or a copy of it, with the run-time library and
+# the way the program is shipped.
+function(somma_link_program target)
+  if(SOMMA_MUSL)
+    target_link_libraries(${target} PRIVATE system_entry_musl system_musl runtime_flags)
+  else()
+    target_link_libraries(${target} PRIVATE system_entry system runtime_flags)
+  endif()
+endfunction()
+
+if(NOT SOMMA_MUSL)
+  return()
+endif()
+if(SOMMA_SANITIZE)
+  message(FATAL_ERROR "SOMMA_MUSL and SOMMA_SANITIZE exclude each other: the sanitizers need "
+    "the system C library")
+endif()
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  message(FATAL_ERROR "SOMMA_MUSL needs GCC")
+endif()
+
+# What the compiler brings of its own: its freestanding headers (stddef.h,
+# stdarg.h...) and the start and end files of a static program.
+function(somma_compiler_file name variable)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${name}
+    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+    message(FATAL_ERROR "SOMMA_MUSL: ${CMAKE_CXX_COMPILER} has no ${name}")
+  endif()
+  set(${variable} ${path} PARENT_SCOPE)
+endfunction()
+somma_compiler_file(include compiler_include_dir)
+somma_compiler_file(crtbeginT.o compiler_crtbegin)
+somma_compiler_file(crtend.o compiler_crtend)
+somma_compiler_file(libgcc.a compiler_libgcc)
+foreach(file crt1.o crti.o crtn.o libc.a)
+  if(NOT EXISTS ${MUSL_LIBRARY_DIR}/${file})
+    message(FATAL_ERROR "SOMMA_MUSL: no ${MUSL_LIBRARY_DIR}/${file} (Debian's musl-dev)")
+  endif()
+endforeach()
+
+# Compiling and linking against musl.  -nostdinc drops the system C library's
+# headers and the C++ library's with them; musl's come first, then the
+# compiler's own.  backtrace.h takes uintptr_t from gstdint.h unless it sees
+# the system C library: cmake/musl/gstdint.h stands in for it.
+add_library(musl_c INTERFACE)
+target_compile_options(musl_c INTERFACE -nostdinc
+  "SHELL:-isystem ${MUSL_INCLUDE_DIR}" "SHELL:-isystem ${compiler_include_dir}"
+  "SHELL:-isystem ${CMAKE_CURRENT_LIST_DIR}/musl")
+# The start files go before the program's objects (link options come first on
+# the link line), libc.a, libgcc and the end files after every library: each
+# twin links musl_c, and a library's dependencies follow it on the line.
+target_link_options(musl_c INTERFACE -static -nostdlib
+  ${MUSL_LIBRARY_DIR}/crt1.o ${MUSL_LIBRARY_DIR}/crti.o ${compiler_crtbegin})
+target_link_libraries(musl_c INTERFACE
+  ${MUSL_LIBRARY_DIR}/libc.a ${compiler_libgcc} ${compiler_crtend} ${MUSL_LIBRARY_DIR}/crtn.o)
+
+# libbacktrace is GCC's, built against the system C library's headers.  What
+# it calls (open, read, mmap, fstat, dl_iterate_phdr, the string functions)
+# has the same interface and, on Linux, the same kernel structures in musl.
+add_library(libbacktrace_musl INTERFACE)
+target_link_libraries(libbacktrace_musl INTERFACE ${BACKTRACE_LIBRARY} musl_c)
+
+# twin: a copy of a layer library compiled against musl.  Its sources,
+# include directories and compile options are the library's own; it links
+# the twins of the layers below it.
+function(somma_musl_twin library)
+  cmake_parse_arguments(PARSE_ARGV 1 twin "" "" "LINKS")
+  get_target_property(type ${library} TYPE)
+  get_target_property(sources ${library} SOURCES)
+  get_target_property(source_dir ${library} SOURCE_DIR)
+  set(paths "")
+  foreach(source IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
+    list(APPEND paths ${path})
+  endforeach()
+  if(type STREQUAL "OBJECT_LIBRARY")
+    add_library(${library}_musl OBJECT ${paths})
+  else()
+    add_library(${library}_musl STATIC ${paths})
+  endif()
+  target_include_directories(${library}_musl
+    PUBLIC $<TARGET_PROPERTY:${library},INTERFACE_INCLUDE_DIRECTORIES>
+    PRIVATE $<TARGET_PROPERTY:${library},INCLUDE_DIRECTORIES>)
+  target_compile_options(${library}_musl PRIVATE $<TARGET_PROPERTY:${library},COMPILE_OPTIONS>)
+  target_link_libraries(${library}_musl PUBLIC ${twin_LINKS} musl_c)
+endfunction()
+
+somma_musl_twin(textio)
+somma_musl_twin(report LINKS textio_musl libbacktrace_musl)
+somma_musl_twin(system LINKS report_musl)
+somma_musl_twin(system_entry LINKS system_musl)

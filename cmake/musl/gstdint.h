@@ -1,0 +1,2 @@
+// backtrace.h asks for this header when it does not see the system C library.
+#include <stdint.h>
