@@ -77,6 +77,21 @@ foreach(file crt1.o crti.o crtn.o libc.a)
   endif()
 endforeach()
 
+# Debian's musl start files carry debug information (crt1.c with its types,
+# crti.s, crtn.s).  The program's line table is main.cc's alone: linked with
+# them, the report's lookup read three more units (70 % more instructions)
+# and would name start-up code by its C source.  The program links copies
+# without it.
+set(musl_crt_dir ${CMAKE_BINARY_DIR}/musl-crt)
+file(MAKE_DIRECTORY ${musl_crt_dir})
+foreach(file crt1.o crti.o crtn.o)
+  execute_process(COMMAND ${CMAKE_OBJCOPY} --strip-debug ${MUSL_LIBRARY_DIR}/${file}
+    ${musl_crt_dir}/${file} RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "SOMMA_MUSL: ${CMAKE_OBJCOPY} cannot copy ${MUSL_LIBRARY_DIR}/${file}")
+  endif()
+endforeach()
+
 # Compiling and linking against musl.  -nostdinc drops the system C library's
 # headers and the C++ library's with them; musl's come first, then the
 # compiler's own.  backtrace.h takes uintptr_t from gstdint.h unless it sees
@@ -89,15 +104,23 @@ target_compile_options(musl_c INTERFACE -nostdinc
 # the link line), libc.a, libgcc and the end files after every library: each
 # twin links musl_c, and a library's dependencies follow it on the line.
 target_link_options(musl_c INTERFACE -static -nostdlib
-  ${MUSL_LIBRARY_DIR}/crt1.o ${MUSL_LIBRARY_DIR}/crti.o ${compiler_crtbegin})
+  ${musl_crt_dir}/crt1.o ${musl_crt_dir}/crti.o ${compiler_crtbegin})
 target_link_libraries(musl_c INTERFACE
-  ${MUSL_LIBRARY_DIR}/libc.a ${compiler_libgcc} ${compiler_crtend} ${MUSL_LIBRARY_DIR}/crtn.o)
+  ${MUSL_LIBRARY_DIR}/libc.a ${compiler_libgcc} ${compiler_crtend} ${musl_crt_dir}/crtn.o)
 
 # libbacktrace is GCC's, built against the system C library's headers.  What
-# it calls (open, read, mmap, fstat, dl_iterate_phdr, the string functions)
+# it calls (open, fcntl, mmap, fstat, dl_iterate_phdr, the string functions)
 # has the same interface and, on Linux, the same kernel structures in musl.
+# Two link options keep its lookup to the program file, read once:
+# dl_iterate_phdr is wrapped (report/program_modules_musl.cc, in the report
+# library: asked for as undefined, so that the linker takes it from the
+# archive before it meets libbacktrace), and the
+# program has no build ID, by which libbacktrace would look for a separate
+# debug file under /usr/lib/debug (a failed open at every report).
 add_library(libbacktrace_musl INTERFACE)
 target_link_libraries(libbacktrace_musl INTERFACE ${BACKTRACE_LIBRARY} musl_c)
+target_link_options(libbacktrace_musl INTERFACE -Wl,--wrap=dl_iterate_phdr
+  -Wl,--undefined=__wrap_dl_iterate_phdr -Wl,--build-id=none)
 
 # twin: a copy of a layer library compiled against musl.  Its sources,
 # include directories and compile options are the library's own; it links
@@ -126,5 +149,6 @@ endfunction()
 
 somma_musl_twin(textio)
 somma_musl_twin(report LINKS textio_musl libbacktrace_musl)
+target_sources(report_musl PRIVATE ${PROJECT_SOURCE_DIR}/report/program_modules_musl.cc)
 somma_musl_twin(system LINKS report_musl)
 somma_musl_twin(system_entry LINKS system_musl)
