@@ -3,9 +3,14 @@
 # paths, as users feed it: input from a file, a pipe or a directory, output
 # to a file, a pipe or /dev/full.  Any invalid access or read of uninitialised memory
 # fails the run, and so does an exit status other than the expected one.
+#
+#   memcheck.sh PROGRAM [SUPPRESSIONS]
 set -uo pipefail
 program=$1
-suppressions=$(dirname "$0")/static-glibc.supp
+suppress=()
+if (($# > 1)); then
+  suppress=(--suppressions="$2")
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 passed=0
@@ -17,7 +22,7 @@ failed=0
 check() {
   local name=$1 expected=$2 input=$3 out=${4:-$work/out} status
   valgrind --tool=memcheck --error-exitcode=99 --track-origins=yes --quiet \
-    --suppressions="$suppressions" --log-file="$work/log" "$program" <"$input" >"$out"
+    "${suppress[@]}" --log-file="$work/log" "$program" <"$input" >"$out"
   status=$?
   if [ "$status" -ne "$expected" ] || [ -s "$work/log" ]; then
     echo "FAIL $name: status $status, expected $expected"
