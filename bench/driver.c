@@ -8,13 +8,18 @@
  * and its tables are shared mappings, which a fork does not copy into the
  * child's resident set.  The first line printed is that floor, the ru_maxrss
  * of a child that ends without an exec: a figure at the floor is at most it.
+ * The page faults of the copy before its exec are counted in the child's
+ * ru_minflt as well; the child reads its own count right before the exec,
+ * and the faults from the exec on (the program's own) are the difference.
  *
  *   driver RUNS OUTDIR NAME:STATUS:INPUT:PROGRAM ...
  *
  * Every run must end with its STATUS.  Prints "floor maxrss_kb", then one line
  * per program:
  *   NAME runs median_us mean_us p10_us p90_us min_us maxrss_kb minflt majflt
- * (maxrss_kb and the fault counts are medians over the runs). */
+ *        exec_minflt
+ * (maxrss_kb and the fault counts are medians over the runs; minflt is the
+ * child's whole count, exec_minflt its count from the exec on). */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <stdio.h>
@@ -39,6 +44,8 @@ struct program {
   long* maxrss;
   long* minflt;
   long* majflt;
+  long* pre_exec_minflt;
+  long* exec_minflt;
 };
 
 static int compare_double(const void* a, const void* b) {
@@ -92,6 +99,12 @@ static void run_once(struct program* p, int i) {
     if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0) _exit(127);
     close(in);
     close(out);
+    /* The slot is written once before the count is read, so that writing
+     * the count faults no page in after it. */
+    p->pre_exec_minflt[i] = 0;
+    struct rusage before;
+    getrusage(RUSAGE_SELF, &before);
+    p->pre_exec_minflt[i] = before.ru_minflt;
     char* argv[] = {p->path, NULL};
     execve(p->path, argv, environ);
     _exit(127);
@@ -112,6 +125,7 @@ static void run_once(struct program* p, int i) {
   p->maxrss[i] = usage.ru_maxrss;
   p->minflt[i] = usage.ru_minflt;
   p->majflt[i] = usage.ru_majflt;
+  p->exec_minflt[i] = usage.ru_minflt - p->pre_exec_minflt[i];
 }
 
 int main(int argc, char** argv) {
@@ -139,6 +153,8 @@ int main(int argc, char** argv) {
     p->maxrss = shared_table((size_t)runs, sizeof *p->maxrss);
     p->minflt = shared_table((size_t)runs, sizeof *p->minflt);
     p->majflt = shared_table((size_t)runs, sizeof *p->majflt);
+    p->pre_exec_minflt = shared_table((size_t)runs, sizeof *p->pre_exec_minflt);
+    p->exec_minflt = shared_table((size_t)runs, sizeof *p->exec_minflt);
   }
   /* A few unrecorded rounds first, so that every file is in the page cache. */
   for (int i = 0; i < 20; i++) {
@@ -156,9 +172,10 @@ int main(int argc, char** argv) {
     qsort(p->maxrss, (size_t)runs, sizeof *p->maxrss, compare_long);
     qsort(p->minflt, (size_t)runs, sizeof *p->minflt, compare_long);
     qsort(p->majflt, (size_t)runs, sizeof *p->majflt, compare_long);
-    printf("%s %d %.1f %.1f %.1f %.1f %.1f %ld %ld %ld\n", p->name, runs, p->us[runs / 2],
+    qsort(p->exec_minflt, (size_t)runs, sizeof *p->exec_minflt, compare_long);
+    printf("%s %d %.1f %.1f %.1f %.1f %.1f %ld %ld %ld %ld\n", p->name, runs, p->us[runs / 2],
            sum / runs, p->us[runs / 10], p->us[runs - 1 - runs / 10], p->us[0], p->maxrss[runs / 2],
-           p->minflt[runs / 2], p->majflt[runs / 2]);
+           p->minflt[runs / 2], p->majflt[runs / 2], p->exec_minflt[runs / 2]);
   }
   return 0;
 }

@@ -1,2 +1,4 @@
-/* The floor of every run: a static program that starts and ends at once. */
+/* A static C program that starts and ends at once: the C library's own
+ * static start-up and exit, built once against each C library.  The
+ * kernel's floor, without any C library, is kernel_floor.c. */
 int main(void) { return 0; }
