@@ -2,8 +2,8 @@
 #
 # Linked statically against the system C library, the program spends most of
 # a run in that library's own start-up (its processor and tunables probes,
-# its allocator set-up).  musl's static start-up is a few hundred
-# instructions and two system calls.  The run-time library and the program
+# its allocator set-up: 17.7 k instructions).  musl's static start-up is
+# under a thousand instructions and two system calls.  The run-time library and the program
 # need nothing of the C++ standard library, so they are compiled against
 # musl's headers alone (no C++ library headers: those assume the system C
 # library) and linked with musl's start files and libc.a by hand.
@@ -79,9 +79,9 @@ endforeach()
 
 # Debian's musl start files carry debug information (crt1.c with its types,
 # crti.s, crtn.s).  The program's line table is main.cc's alone: linked with
-# them, the report's lookup read three more units (70 % more instructions)
-# and would name start-up code by its C source.  The program links copies
-# without it.
+# them, the report's lookup read three more units (104 k more instructions,
+# more than the rest of the report) and would name start-up code by its C
+# source.  The program links copies without it.
 set(musl_crt_dir ${CMAKE_BINARY_DIR}/musl-crt)
 file(MAKE_DIRECTORY ${musl_crt_dir})
 foreach(file crt1.o crti.o crtn.o)
@@ -114,9 +114,9 @@ target_link_libraries(musl_c INTERFACE
 # Two link options keep its lookup to the program file, read once:
 # dl_iterate_phdr is wrapped (report/program_modules_musl.cc, in the report
 # library: asked for as undefined, so that the linker takes it from the
-# archive before it meets libbacktrace), and the
-# program has no build ID, by which libbacktrace would look for a separate
-# debug file under /usr/lib/debug (a failed open at every report).
+# archive before it meets libbacktrace), and the program has no build ID, by
+# which libbacktrace would look for a separate debug file under
+# /usr/lib/debug (a failed open at every report).
 add_library(libbacktrace_musl INTERFACE)
 target_link_libraries(libbacktrace_musl INTERFACE ${BACKTRACE_LIBRARY} musl_c)
 target_link_options(libbacktrace_musl INTERFACE -Wl,--wrap=dl_iterate_phdr

@@ -6,9 +6,10 @@
 // The system C library gives a static program's own entry an empty name,
 // which libbacktrace skips; musl names it "/proc/self/exe", so libbacktrace
 // read the program file a second time, and its debug information twice over
-// (more than half of the error report's instructions).  The program is linked
-// with --wrap=dl_iterate_phdr (cmake/musl.cmake): every caller gets the
-// modules that musl reports, the program's own entry with the empty name.
+// (a third of the instructions of a run that ends with the report).  The
+// program is linked with --wrap=dl_iterate_phdr (cmake/musl.cmake): every
+// caller gets the modules that musl reports, the program's own entry with the
+// empty name.
 #include <link.h>
 #include <stddef.h>
 #include <sys/auxv.h>
