@@ -1,10 +1,12 @@
 // The line table of the program file, read with libbacktrace: it reads the
-// file's standard debug line table in-process and allocates with mmap, never
-// with malloc, so the report can use it after the heap's release.
+// file's standard debug line table in-process.  On Linux it allocates with
+// mmap, never with malloc, so the report can use it after the heap's
+// release; the Windows build's libbacktrace has no mmap and takes the heap.
 #include <backtrace.h>
 #include <string.h>
 
 #include "report/line_info.h"
+#include "report/program_file.h"
 
 namespace rtl {
 
@@ -54,7 +56,7 @@ void on_error(void* data, const char* /*message*/, int /*errnum*/) {
 bool find(uintptr_t pc, LineTableEntry& found) {
   Lookup lookup{&found, false};
   if (state == nullptr) {
-    state = backtrace_create_state(nullptr, 0, on_error, &lookup);
+    state = backtrace_create_state(program_file_name(), 0, on_error, &lookup);
     if (state == nullptr) {
       return false;
     }

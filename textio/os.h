@@ -1,8 +1,8 @@
 // The operating-system layer: the few calls that the text streams and the
 // exit sequence rest on.  Each platform family has one implementation in a
-// file of its own (os_posix.cc), which reaches its system calls through a
-// table that tests swap (os_posix.h); nothing above this interface knows
-// which one it runs on.
+// file of its own (os_posix.cc, os_windows.cc), which reaches its system
+// calls through a table that tests swap (os_posix.h, os_windows.h); nothing
+// above this interface knows which one it runs on.
 #pragma once
 
 #include <stddef.h>
@@ -12,7 +12,8 @@
 
 namespace rtl {
 
-// An operating-system handle: a file descriptor on POSIX systems.
+// An operating-system handle: a file descriptor on POSIX systems, a HANDLE
+// (32 bits wide) on 32-bit Windows.
 using OSHANDLE = int32_t;
 
 enum class StdHandle { kInput, kOutput, kError };
@@ -21,20 +22,22 @@ enum class StdHandle { kInput, kOutput, kError };
 // not open shows up as a failing read or write.
 OSHANDLE os_std_handle(StdHandle which);
 
-// One read of at most `count` bytes, retried when a signal interrupts it.
+// One read of at most `count` bytes, retried when a signal interrupts it
+// (POSIX).
 // Returns false when it fails; `got` is then 0 and os_last_error() tells why.
 bool os_read(OSHANDLE handle, void* buf, size_t count, size_t& got);
 
-// Writes all `count` bytes, going on after a short write and retrying after
-// an interruption, as a synchronous write does.  Returns false when a call
+// Writes all `count` bytes, as a synchronous write does: on POSIX systems by
+// going on after a short write and retrying after an interruption; on
+// Windows one WriteFile does so itself.  Returns false when a call
 // fails; `written` is the total written until then.
 bool os_write(OSHANDLE handle, const void* buf, size_t count, size_t& written);
 
-// The character-device test: true for terminals and devices such as
-// /dev/null, false for regular files, pipes and handles that are not open.
+// The character-device test: true for terminals (consoles) and devices such
+// as /dev/null, false for regular files, pipes and handles that are not open.
 bool os_is_char_device(OSHANDLE handle);
 
-// The error number of the call that has just failed.
+// The error number of the read or write that has just failed.
 LONGINT os_last_error();
 
 // The error number of a read from a pipe whose writer has gone, which is

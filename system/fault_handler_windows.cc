@@ -1,0 +1,77 @@
+// The fault handler on Windows: the unhandled-exception filter, the hook the
+// system was designed with.  It sees only the faults that nothing else has
+// handled, where a vectored handler would also see the first-chance
+// exceptions that code inside Windows raises and handles itself; it is not
+// called while a debugger is attached, which then sees the fault, as it
+// should.  The handler never runs the exit sequence inside the exception
+// dispatch: it rewrites the faulting context and lets Windows resume the
+// thread, either at the exit of the report's frame walk (a fault while the
+// walk reads a frame) or in report_fault on a stack of its own (a fault
+// anywhere else, the stack itself perhaps overflowed).  So every fault
+// reaches the filter as a first fault, never as one nested inside it.
+#include <cstdint>
+
+#include "report/walk_guard.h"
+#include "report/walk_guard_windows.h"
+#include "system/error.h"
+#include "system/fault_handler.h"
+
+namespace rtl {
+
+namespace {
+
+LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr;
+
+alignas(16) char fault_stack[64 * 1024];
+void* fault_address = nullptr;
+void* fault_frame = nullptr;
+
+// The faults that SIGSEGV and SIGBUS stand for on POSIX systems.
+bool is_fault(DWORD code) {
+  return code == EXCEPTION_ACCESS_VIOLATION || code == EXCEPTION_IN_PAGE_ERROR ||
+         code == EXCEPTION_DATATYPE_MISALIGNMENT || code == EXCEPTION_STACK_OVERFLOW;
+}
+
+void* address_in(DWORD value) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
+  return reinterpret_cast<void*>(static_cast<std::uintptr_t>(value));
+}
+
+DWORD register_value(const void* address) {
+  return static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(address));
+}
+
+// Where a fault outside the walk resumes: called by no one, entered with a
+// nil return address on fault_stack.
+[[noreturn]] void report_fault() {
+  HANDLEERRORADDRFRAME(FAULT_ERROR, fault_address, fault_frame);
+}
+
+LONG WINAPI on_fault(EXCEPTION_POINTERS* info) {
+  if (!is_fault(info->ExceptionRecord->ExceptionCode)) {
+    return EXCEPTION_CONTINUE_SEARCH;
+  }
+  CONTEXT& context = *info->ContextRecord;
+  if (walk_guarded()) {
+    resume_at_walk_exit(context);
+    return EXCEPTION_CONTINUE_EXECUTION;
+  }
+  fault_address = address_in(context.Eip);
+  fault_frame = address_in(context.Ebp);
+  // The stack as a call would leave it: 16-byte aligned above a return
+  // address, which is nil (the array is zeroed).
+  char* const top = fault_stack + sizeof fault_stack - 16;
+  context.Esp = register_value(top - sizeof(void*));
+  context.Ebp = 0;
+  context.Eip = register_value(reinterpret_cast<const void*>(report_fault));
+  context.EFlags &= ~DWORD{0x400};  // compiled code counts on a clear direction flag
+  return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+}  // namespace
+
+void install_fault_handler() { previous_filter = SetUnhandledExceptionFilter(on_fault); }
+
+void withdraw_fault_handler() { SetUnhandledExceptionFilter(previous_filter); }
+
+}  // namespace rtl
