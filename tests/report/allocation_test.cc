@@ -96,6 +96,7 @@ TEST_F(ReportAllocationTest, ReportWithFakeLineTableAllocatesNothing) {
 
 // The real lookup opens and reads the program file at its first use, which
 // is inside the report.
+#if !defined(_WIN32)
 TEST_F(ReportAllocationTest, ReportWithRealLineTableAllocatesNothing) {
   rtl::close_line_info();
   const allocation_counter::Counts counts = write_counted();
@@ -103,6 +104,23 @@ TEST_F(ReportAllocationTest, ReportWithRealLineTableAllocatesNothing) {
   EXPECT_EQ(counts.news, 0);
   EXPECT_EQ(std::string(written, 22), "Runtime error 106 at $");
 }
+#else
+// libbacktrace has no mmap on Windows and reads the program file into the
+// heap at the first lookup; the lookups after it, and everything of the
+// report around them, allocate nothing.
+TEST_F(ReportAllocationTest, RealLineTableAllocatesOnlyWhenItReadsTheFile) {
+  rtl::close_line_info();
+  const allocation_counter::Counts first = write_counted();
+  EXPECT_GT(first.heap, 0);
+  EXPECT_EQ(first.news, 0);
+  EXPECT_EQ(std::string(written, 22), "Runtime error 106 at $");
+  written_length = 0;
+  const allocation_counter::Counts second = write_counted();
+  EXPECT_EQ(second.heap, 0);
+  EXPECT_EQ(second.news, 0);
+  EXPECT_EQ(std::string(written, 22), "Runtime error 106 at $");
+}
+#endif
 
 }  // namespace
 }  // namespace report_test

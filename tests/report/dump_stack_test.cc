@@ -3,8 +3,6 @@
 #include "report/dump_stack.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -17,6 +15,7 @@
 #include "system/fault_handler.h"
 #include "tests/report/report_fixture.h"
 #include "tests/support/fake_os.h"
+#include "tests/support/unreadable_page.h"
 #include "textio/inoutres.h"
 #include "textio/textrec.h"
 #include "textio/write.h"
@@ -177,16 +176,12 @@ class FaultHandler {
 };
 
 TEST_F(DumpStackTest, FrameInUnmappedMemoryEndsWalkThroughTheGuard) {
-  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  void* const pages =
-      mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(pages, MAP_FAILED);
-  // The chain climbs from the first page into the second, which is then
-  // unmapped, so the walk reads a frame that cannot be read.
-  auto* frames = static_cast<Frame*>(pages);
-  void* const unmapped = static_cast<char*>(pages) + page;
-  link_chain(frames, 3, unmapped);
-  ASSERT_EQ(munmap(unmapped, page), 0);
+  // The chain climbs from the first page into the second, which cannot be
+  // read, so the walk reads a frame that faults.
+  const unreadable_page::Pages pages = unreadable_page::take();
+  ASSERT_NE(pages.readable, nullptr);
+  auto* frames = static_cast<Frame*>(pages.readable);
+  link_chain(frames, 3, pages.unreadable);
 
   FaultHandler handler;
   // Twice: the guard must be usable again after a fault has ended a walk.
@@ -194,7 +189,7 @@ TEST_F(DumpStackTest, FrameInUnmappedMemoryEndsWalkThroughTheGuard) {
     EXPECT_EQ(walk(frames), lines_of_first(3)) << "round " << round;
     EXPECT_FALSE(rtl::walk_guarded());
   }
-  munmap(pages, page);
+  unreadable_page::give_back(pages);
 }
 
 }  // namespace

@@ -1,0 +1,99 @@
+// Test-only faults of the Windows build, linked into a copy of the program
+// for the end-to-end tests under Wine.  As on POSIX systems (tests/e2e/
+// faults.cc), this file's static initialiser swaps entries of the
+// operating-system layer and of the line table, as the environment asks:
+//
+//   SOMMA_TEST_FAIL_WRITE=N       the Nth write of standard output fails
+//   SOMMA_TEST_FAIL_READ=N        the Nth read of standard input fails
+//   SOMMA_TEST_ERRNO=E            the Windows error number those failures
+//                                 give (ERROR_GEN_FAILURE, 31)
+//   SOMMA_TEST_FAIL_LINE_TABLE=1  the first line lookup raises run-time
+//                                 error 100
+//
+// Without them the copy behaves as the program does.
+#include <cstdint>
+#include <cstdlib>
+
+#include "report/line_info.h"
+#include "system/io_check.h"
+#include "textio/inoutres.h"
+#include "textio/os.h"
+#include "textio/os_windows.h"
+
+namespace {
+
+long fail_write_at = 0;
+long fail_read_at = 0;
+DWORD fault_error = ERROR_GEN_FAILURE;
+long writes = 0;
+long reads = 0;
+bool failed_last = false;
+
+long number_from_env(const char* name, long otherwise) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::strtol(value, nullptr, 10) : otherwise;
+}
+
+bool is_standard(HANDLE handle, DWORD which) { return handle == GetStdHandle(which); }
+
+BOOL WINAPI write_failing(HANDLE handle, LPCVOID buf, DWORD count, LPDWORD written,
+                          LPOVERLAPPED overlapped) {
+  failed_last = false;
+  if (is_standard(handle, STD_OUTPUT_HANDLE) && ++writes == fail_write_at) {
+    failed_last = true;
+    *written = 0;
+    return FALSE;
+  }
+  return rtl::real_os_calls.write_file(handle, buf, count, written, overlapped);
+}
+
+BOOL WINAPI read_failing(HANDLE handle, LPVOID buf, DWORD count, LPDWORD got,
+                         LPOVERLAPPED overlapped) {
+  failed_last = false;
+  if (is_standard(handle, STD_INPUT_HANDLE) && ++reads == fail_read_at) {
+    failed_last = true;
+    *got = 0;
+    return FALSE;
+  }
+  return rtl::real_os_calls.read_file(handle, buf, count, got, overlapped);
+}
+
+DWORD WINAPI last_error() { return failed_last ? fault_error : rtl::real_os_calls.get_last_error(); }
+
+}  // namespace
+
+// With C linkage, so that the tests find it in the program's symbol table.
+extern "C" bool somma_test_failing_find(std::uintptr_t pc, rtl::LineTableEntry& found) {
+  static bool failed = false;
+  if (!failed) {
+    failed = true;
+    rtl::INOUTRES = 100;
+    rtl::io_check();
+  }
+  return rtl::program_file_line_table.find(pc, found);
+}
+
+namespace {
+
+struct InstallFaults {
+  InstallFaults() {
+    fault_error = static_cast<DWORD>(number_from_env("SOMMA_TEST_ERRNO", ERROR_GEN_FAILURE));
+    fail_write_at = number_from_env("SOMMA_TEST_FAIL_WRITE", 0);
+    fail_read_at = number_from_env("SOMMA_TEST_FAIL_READ", 0);
+    if (fail_write_at > 0) {
+      rtl::os_calls.write_file = write_failing;
+      rtl::os_calls.get_last_error = last_error;
+    }
+    if (fail_read_at > 0) {
+      rtl::os_calls.read_file = read_failing;
+      rtl::os_calls.get_last_error = last_error;
+    }
+    if (number_from_env("SOMMA_TEST_FAIL_LINE_TABLE", 0) != 0) {
+      rtl::line_table.find = somma_test_failing_find;
+    }
+  }
+};
+
+const InstallFaults install_faults;
+
+}  // namespace
