@@ -43,9 +43,7 @@ DWORD register_value(const void* address) {
 
 // Where a fault outside the walk resumes: called by no one, entered with a
 // nil return address on fault_stack.
-[[noreturn]] void report_fault() {
-  HANDLEERRORADDRFRAME(FAULT_ERROR, fault_address, fault_frame);
-}
+[[noreturn]] void report_fault() { HANDLEERRORADDRFRAME(FAULT_ERROR, fault_address, fault_frame); }
 
 LONG WINAPI on_fault(EXCEPTION_POINTERS* info) {
   if (!is_fault(info->ExceptionRecord->ExceptionCode)) {

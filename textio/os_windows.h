@@ -18,10 +18,10 @@ namespace rtl {
 
 struct OsCalls {
   HANDLE(WINAPI* get_std_handle)(DWORD which);
-  BOOL(WINAPI* read_file)(HANDLE handle, LPVOID buf, DWORD count, LPDWORD got,
-                          LPOVERLAPPED overlapped);
-  BOOL(WINAPI* write_file)(HANDLE handle, LPCVOID buf, DWORD count, LPDWORD written,
-                           LPOVERLAPPED overlapped);
+  BOOL(WINAPI* read_file)
+  (HANDLE handle, LPVOID buf, DWORD count, LPDWORD got, LPOVERLAPPED overlapped);
+  BOOL(WINAPI* write_file)
+  (HANDLE handle, LPCVOID buf, DWORD count, LPDWORD written, LPOVERLAPPED overlapped);
   DWORD(WINAPI* get_file_type)(HANDLE handle);
   DWORD(WINAPI* get_last_error)();
   void(WINAPI* exit_process)(UINT status);

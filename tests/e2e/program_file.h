@@ -27,8 +27,12 @@ bool LinkedAtFixedAddresses(const std::string& program);
 // "??:?" when the table does not know it.
 std::string SourcePosition(const std::string& program, std::uintptr_t address);
 
-// The symbols the report's addresses are checked against.
-inline constexpr const char kProgramMain[] = "_ZN7program4mainEv";
-inline constexpr const char kOutermostCall[] = "rtl_call_outermost";
+// The symbols the report's addresses are checked against.  COFF (Windows)
+// gives C names a leading underscore.
+#if !defined(E2E_SYMBOL_PREFIX)
+#define E2E_SYMBOL_PREFIX ""
+#endif
+inline constexpr const char kProgramMain[] = E2E_SYMBOL_PREFIX "_ZN7program4mainEv";
+inline constexpr const char kOutermostCall[] = E2E_SYMBOL_PREFIX "rtl_call_outermost";
 
 }  // namespace e2e

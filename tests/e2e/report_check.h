@@ -14,8 +14,13 @@ inline std::string ResultLine(long long sum) {
   return "La somma dei 10 numeri e':  " + std::to_string(sum) + "\r\n";
 }
 
-// An address in the report: one hexadecimal digit per 4 bits of a pointer.
+// An address in the report: one hexadecimal digit per 4 bits of a pointer,
+// the program's pointer, which a test build for another platform names.
+#if defined(E2E_ADDRESS_DIGITS)
+inline constexpr int kAddressDigits = E2E_ADDRESS_DIGITS;
+#else
 inline constexpr int kAddressDigits = 2 * sizeof(void*);
+#endif
 
 struct MainReport {
   bool matched = false;

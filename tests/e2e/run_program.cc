@@ -513,6 +513,23 @@ bool Terminal::WaitsForInput() {
   return false;
 }
 
+bool Terminal::LeavesCanonicalInput() {
+  const auto deadline = Clock::now() + kDeadline;
+  while (Clock::now() < deadline) {
+    if (Reaped(false)) {
+      return false;
+    }
+    // The master shows the modes that the program's side has set.
+    termios modes;
+    if (tcgetattr(master_, &modes) == 0 && (modes.c_lflag & ICANON) == 0) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ADD_FAILURE() << "the program did not leave canonical input in time";
+  return false;
+}
+
 int Terminal::Finish() {
   ScreenOnceItHolds(static_cast<std::size_t>(-1));
   bool timed_out = false;

@@ -88,6 +88,12 @@ class Terminal {
   // it ends, or has not got there by the deadline.
   bool WaitsForInput();
 
+  // True once the program's side has switched the terminal out of canonical
+  // input, as a console that edits lines itself does (Wine's) before it
+  // reads; keys typed earlier would reach it already cooked.  False if it
+  // ends, or has not done so by the deadline.
+  bool LeavesCanonicalInput();
+
   // Reads the screen until the program's side closes, then reaps the
   // program: its exit status as in RunResult.
   int Finish();

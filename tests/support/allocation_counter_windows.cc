@@ -68,7 +68,7 @@ void* counted_aligned_new(std::size_t size, std::align_val_t alignment) {
   }
   note_heap_call();
   if (void* p = crt(crt_aligned_malloc, "_aligned_malloc")(size == 0 ? 1 : size,
-                                                       static_cast<std::size_t>(alignment))) {
+                                                           static_cast<std::size_t>(alignment))) {
     return p;
   }
   throw std::bad_alloc();
@@ -114,7 +114,9 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t /*size*/) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t /*size*/) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t /*alignment*/) noexcept { crt(crt_aligned_free, "_aligned_free")(p); }
+void operator delete(void* p, std::align_val_t /*alignment*/) noexcept {
+  crt(crt_aligned_free, "_aligned_free")(p);
+}
 void operator delete[](void* p, std::align_val_t /*alignment*/) noexcept {
   crt(crt_aligned_free, "_aligned_free")(p);
 }

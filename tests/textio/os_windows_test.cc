@@ -1,6 +1,8 @@
 // The Windows operating-system layer: what it hands each of its six calls,
 // how a failed call becomes an I/O result by the error table, and a read of
 // a broken pipe as end of input.  The last tests run on real handles.
+#include "textio/os_windows.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,7 +11,6 @@
 
 #include "tests/textio/stream_fixture.h"
 #include "textio/os.h"
-#include "textio/os_windows.h"
 #include "textio/read.h"
 #include "textio/standard_streams.h"
 #include "textio/transfer.h"
@@ -86,8 +87,8 @@ class SeenCalls {
 TEST(OsWindowsCallsTest, StandardHandlesAreFetchedOnceEachInOrder) {
   SeenCalls calls;
   rtl::SYSINITSTDIO();
-  EXPECT_EQ(seen.std_handles, (std::vector<DWORD>{STD_INPUT_HANDLE, STD_OUTPUT_HANDLE,
-                                                  STD_ERROR_HANDLE}));
+  EXPECT_EQ(seen.std_handles,
+            (std::vector<DWORD>{STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}));
   EXPECT_EQ(rtl::STDINPUTHANDLE, 101);
   EXPECT_EQ(rtl::STDOUTPUTHANDLE, 102);
   EXPECT_EQ(rtl::STDERRORHANDLE, 103);
@@ -144,10 +145,12 @@ TEST(OsWindowsCallsTest, FailedReadIsMappedByTheErrorTable) {
     DWORD error;
     std::uint16_t code;
   } cases[] = {
-      {ERROR_WRITE_PROTECT, 150}, {ERROR_NOT_READY, 152},  {ERROR_GEN_FAILURE, 162},
-      {ERROR_SHARING_VIOLATION, 5}, {ERROR_DIR_NOT_EMPTY, 5}, {ERROR_ALREADY_EXISTS, 5},
-      {ERROR_INVALID_FUNCTION, 1}, {ERROR_ACCESS_DENIED, 5},  {ERROR_INVALID_HANDLE, 6},
-      {ERROR_LOCK_VIOLATION, 33}, {ERROR_DISK_FULL, 112},     {ERROR_NO_DATA, 232},
+      {ERROR_WRITE_PROTECT, 150},      {ERROR_NOT_READY, 152},
+      {ERROR_GEN_FAILURE, 162},        {ERROR_SHARING_VIOLATION, 5},
+      {ERROR_DIR_NOT_EMPTY, 5},        {ERROR_ALREADY_EXISTS, 5},
+      {ERROR_INVALID_FUNCTION, 1},     {ERROR_ACCESS_DENIED, 5},
+      {ERROR_INVALID_HANDLE, 6},       {ERROR_LOCK_VIOLATION, 33},
+      {ERROR_DISK_FULL, 112},          {ERROR_NO_DATA, 232},
       {ERROR_PIPE_NOT_CONNECTED, 233}, {ERROR_OPERATION_ABORTED, 995},
       {0x10000 + ERROR_NOT_READY, 21},
   };

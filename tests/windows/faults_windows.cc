@@ -58,7 +58,9 @@ BOOL WINAPI read_failing(HANDLE handle, LPVOID buf, DWORD count, LPDWORD got,
   return rtl::real_os_calls.read_file(handle, buf, count, got, overlapped);
 }
 
-DWORD WINAPI last_error() { return failed_last ? fault_error : rtl::real_os_calls.get_last_error(); }
+DWORD WINAPI last_error() {
+  return failed_last ? fault_error : rtl::real_os_calls.get_last_error();
+}
 
 }  // namespace
 

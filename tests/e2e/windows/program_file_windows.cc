@@ -1,0 +1,109 @@
+// What the tests learn about a Windows program from its PE file, with the
+// mingw-w64 binutils.  COFF symbols carry no sizes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "program_file.h"
+#include "run_program.h"
+
+namespace e2e {
+
+namespace {
+
+// The address ranges of the file's sections, from objdump's section headers:
+// "Idx Name Size VMA LMA File-off Algn".
+std::vector<CodeRange> Sections(const std::string& program) {
+  std::vector<CodeRange> sections;
+  std::istringstream lines(Tool(OBJDUMP_PATH, {"-h", program}));
+  std::string line;
+  const std::regex header("^\\s*\\d+\\s+\\S+\\s+([0-9a-f]+)\\s+([0-9a-f]+)\\s");
+  while (std::getline(lines, line)) {
+    std::smatch m;
+    if (std::regex_search(line, m, header)) {
+      sections.push_back({static_cast<std::uintptr_t>(std::stoull(m[2].str(), nullptr, 16)),
+                          static_cast<std::uintptr_t>(std::stoull(m[1].str(), nullptr, 16))});
+    }
+  }
+  return sections;
+}
+
+// A symbol reaches up to the next symbol or the end of its section,
+// whichever comes first.
+std::map<std::string, CodeRange> SymbolTable(const std::string& program) {
+  const std::vector<CodeRange> sections = Sections(program);
+  std::vector<std::pair<std::uintptr_t, std::string>> symbols;
+  std::istringstream lines(Tool(NM_PATH, {"-n", "--defined-only", program}));
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string address;
+    std::string type;
+    std::string symbol;
+    if (fields >> address >> type >> symbol) {
+      symbols.emplace_back(static_cast<std::uintptr_t>(std::stoull(address, nullptr, 16)), symbol);
+    }
+  }
+  std::map<std::string, CodeRange> table;
+  for (std::size_t i = 0; i < symbols.size(); ++i) {
+    const std::uintptr_t start = symbols[i].first;
+    for (const CodeRange& section : sections) {
+      if (section.Holds(start)) {
+        std::uintptr_t end = section.start + section.size;
+        for (std::size_t j = i + 1; j < symbols.size(); ++j) {
+          if (symbols[j].first > start) {
+            end = std::min(end, symbols[j].first);
+            break;
+          }
+        }
+        table[symbols[i].second] = {start, end - start};
+      }
+    }
+  }
+  return table;
+}
+
+}  // namespace
+
+CodeRange Symbol(const std::string& program, const std::string& name) {
+  // One nm run per program file and test process.
+  static std::map<std::string, std::map<std::string, CodeRange>> tables;
+  auto found = tables.find(program);
+  if (found == tables.end()) {
+    found = tables.emplace(program, SymbolTable(program)).first;
+  }
+  const auto symbol = found->second.find(name);
+  if (symbol == found->second.end()) {
+    ADD_FAILURE() << program << " defines no symbol " << name << " in a section";
+    return {};
+  }
+  return symbol->second;
+}
+
+// Not relocatable: no DYNAMIC_BASE (0x40) among the DLL characteristics, so
+// the program runs at the base its symbol addresses assume.
+bool LinkedAtFixedAddresses(const std::string& program) {
+  const std::string header = Tool(OBJDUMP_PATH, {"-p", program});
+  std::smatch m;
+  if (!std::regex_search(header, m, std::regex("DllCharacteristics\\s+([0-9a-fA-F]+)"))) {
+    ADD_FAILURE() << program << " shows no DllCharacteristics";
+    return false;
+  }
+  return (std::stoul(m[1].str(), nullptr, 16) & 0x40) == 0;
+}
+
+std::string SourcePosition(const std::string& program, std::uintptr_t address) {
+  std::ostringstream hex;
+  hex << "0x" << std::hex << address;
+  std::string answer = Tool(ADDR2LINE_PATH, {"-e", program, hex.str()});
+  answer = answer.substr(0, answer.find_first_of(" \n"));
+  const std::size_t slash = answer.rfind('/');
+  return slash == std::string::npos ? answer : answer.substr(slash + 1);
+}
+
+}  // namespace e2e

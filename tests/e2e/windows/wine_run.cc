@@ -1,0 +1,24 @@
+#include "wine_run.h"
+
+#include <cstdlib>
+
+namespace e2e {
+
+std::vector<std::string> WineEnv(const std::vector<std::string>& extra) {
+  const char* home = std::getenv("HOME");
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin",
+                                  std::string("HOME=") + (home != nullptr ? home : "/tmp"),
+                                  "WINEPREFIX=" WINEPREFIX_PATH, "WINEDEBUG=-all"};
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
+
+RunOptions UnderWine(const std::string& exe) {
+  RunOptions options;
+  options.program = WINE_PATH;
+  options.args = {exe};
+  options.env = WineEnv();
+  return options;
+}
+
+}  // namespace e2e
