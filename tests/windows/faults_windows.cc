@@ -9,6 +9,8 @@
 //                                 give (ERROR_GEN_FAILURE, 31)
 //   SOMMA_TEST_FAIL_LINE_TABLE=1  the first line lookup raises run-time
 //                                 error 100
+//   SOMMA_TEST_FAULT_READ=1       the first read of standard input faults:
+//                                 it reads memory that cannot be read
 //
 // Without them the copy behaves as the program does.
 #include <cstdint>
@@ -64,6 +66,27 @@ DWORD WINAPI last_error() {
 
 }  // namespace
 
+// With C linkage, so that the tests find it in the program's symbol table:
+// the report's error address lies in its code.  A real call with a frame of
+// its own, which the frame walk starts from.
+extern "C" __attribute__((noipa)) int somma_test_fault(const volatile int* nowhere) {
+  return *nowhere;
+}
+
+namespace {
+
+// The lowest page is never mapped.
+// NOLINTNEXTLINE(performance-no-int-to-ptr): an address that cannot be read, on purpose
+const volatile int* const kNowhere = reinterpret_cast<const volatile int*>(16);
+
+BOOL WINAPI read_faulting(HANDLE /*handle*/, LPVOID /*buf*/, DWORD /*count*/, LPDWORD got,
+                          LPOVERLAPPED /*overlapped*/) {
+  *got = static_cast<DWORD>(somma_test_fault(kNowhere));
+  return TRUE;
+}
+
+}  // namespace
+
 // With C linkage, so that the tests find it in the program's symbol table.
 extern "C" bool somma_test_failing_find(std::uintptr_t pc, rtl::LineTableEntry& found) {
   static bool failed = false;
@@ -89,6 +112,9 @@ struct InstallFaults {
     if (fail_read_at > 0) {
       rtl::os_calls.read_file = read_failing;
       rtl::os_calls.get_last_error = last_error;
+    }
+    if (number_from_env("SOMMA_TEST_FAULT_READ", 0) != 0) {
+      rtl::os_calls.read_file = read_faulting;
     }
     if (number_from_env("SOMMA_TEST_FAIL_LINE_TABLE", 0) != 0) {
       rtl::line_table.find = somma_test_failing_find;

@@ -22,7 +22,7 @@ std::vector<CodeRange> Sections(const std::string& program) {
   std::vector<CodeRange> sections;
   std::istringstream lines(Tool(OBJDUMP_PATH, {"-h", program}));
   std::string line;
-  const std::regex header("^\\s*\\d+\\s+\\S+\\s+([0-9a-f]+)\\s+([0-9a-f]+)\\s");
+  const std::regex header(R"(^\s*\d+\s+\S+\s+([0-9a-f]+)\s+([0-9a-f]+)\s)");
   while (std::getline(lines, line)) {
     std::smatch m;
     if (std::regex_search(line, m, header)) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -193,6 +194,36 @@ TEST(WindowsReadError, ClosedOrDirectoryInputIsWineError1) {
     ASSERT_EQ(r.output.substr(0, kPromptLine.size()), kPromptLine);
     ExpectMainReport(std::string_view(r.output).substr(kPromptLine.size()), 1, 10, SOMMA_PATH);
   }
+}
+
+// A fault outside the report's frame walk (here inside the read that main's
+// first number starts) is run-time error 216 at the faulting address.  The
+// fault handler resumes the thread on a stack of its own to run the exit
+// sequence, and the walk starts from the faulting routine's frame: its lines
+// climb through the layer to main, with its source line, and end in the
+// start-up code.
+TEST(WindowsFault, OutsideTheWalkIsRuntimeError216AtTheFault) {
+  RunOptions options = UnderWine(SOMMA_FAULTY_PATH);
+  options.env = WineEnv({"SOMMA_TEST_FAULT_READ=1"});
+  options.input = "1\n";
+  options.out = Via::kFile;
+  const RunResult r = RunProgram(options);
+  EXPECT_EQ(r.status, 216);
+  ASSERT_EQ(r.output.substr(0, kPromptLine.size()), kPromptLine);
+  const std::string report = r.output.substr(kPromptLine.size());
+  const std::regex shape(
+      "Runtime error 216 at \\$([0-9A-F]{8})\r\n  \\$\\1\r\n((?:  \\$[0-9A-F]{8}[^\r]*\r\n)+)\r\n");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(report, m, shape)) << testing::PrintToString(report);
+  const std::uintptr_t fault = std::stoull(m[1].str(), nullptr, 16);
+  EXPECT_TRUE(Symbol(SOMMA_FAULTY_PATH, "_somma_test_fault").Holds(fault)) << std::hex << fault;
+
+  const std::string lines = m[2].str();
+  EXPECT_NE(lines.find("  main,  line 10 of main.cc\r\n"), std::string::npos) << lines;
+  const std::size_t last = lines.rfind("  $", lines.size() - 3);
+  const std::uintptr_t outermost = std::stoull(lines.substr(last + 3, 8), nullptr, 16);
+  EXPECT_EQ(lines.substr(last), "  $" + lines.substr(last + 3, 8) + "\r\n");
+  EXPECT_TRUE(Symbol(SOMMA_FAULTY_PATH, kOutermostCall).Holds(outermost)) << std::hex << outermost;
 }
 
 }  // namespace
