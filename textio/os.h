@@ -24,7 +24,8 @@ OSHANDLE os_std_handle(StdHandle which);
 
 // One read of at most `count` bytes, retried when a signal interrupts it
 // (POSIX).
-// Returns false when it fails; `got` is then 0 and os_last_error() tells why.
+// Returns false when it fails; `got` is then the count that the failed call
+// delivered (0 on POSIX systems) and os_last_error() tells why.
 bool os_read(OSHANDLE handle, void* buf, size_t count, size_t& got);
 
 // Writes all `count` bytes, as a synchronous write does: on POSIX systems by

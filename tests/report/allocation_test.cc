@@ -111,6 +111,7 @@ TEST_F(ReportAllocationTest, ReportWithRealLineTableAllocatesNothing) {
 TEST_F(ReportAllocationTest, RealLineTableAllocatesOnlyWhenItReadsTheFile) {
   rtl::close_line_info();
   const allocation_counter::Counts first = write_counted();
+  RecordProperty("first_lookup_heap_allocations", first.heap);
   EXPECT_GT(first.heap, 0);
   EXPECT_EQ(first.news, 0);
   EXPECT_EQ(std::string(written, 22), "Runtime error 106 at $");
