@@ -15,6 +15,9 @@ void* fault_address(const ucontext_t& context) {
 #if defined(__x86_64__)
   // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
   return reinterpret_cast<void*>(context.uc_mcontext.gregs[REG_RIP]);
+#elif defined(__i386__)
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
+  return reinterpret_cast<void*>(context.uc_mcontext.gregs[REG_EIP]);
 #elif defined(__aarch64__)
   // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
   return reinterpret_cast<void*>(context.uc_mcontext.pc);
@@ -27,9 +30,14 @@ void* fault_frame(const ucontext_t& context) {
 #if defined(__x86_64__)
   // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
   return reinterpret_cast<void*>(context.uc_mcontext.gregs[REG_RBP]);
+#elif defined(__i386__)
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
+  return reinterpret_cast<void*>(context.uc_mcontext.gregs[REG_EBP]);
 #elif defined(__aarch64__)
   // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
   return reinterpret_cast<void*>(context.uc_mcontext.regs[29]);
+#else
+#error "no fault frame for this processor"
 #endif
 }
 

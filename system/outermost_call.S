@@ -11,6 +11,13 @@ rtl_call_outermost:
         xorl    %ebp, %ebp
         call    *%rdi
         ud2                       // the routine never returns
+#elif defined(__i386__)
+        movl    4(%esp), %eax     // the routine, the one argument on the stack
+        pushl   %ebp
+        xorl    %ebp, %ebp
+        subl    $8, %esp          // the stack 16-byte aligned at the call, as the routine expects
+        call    *%eax
+        ud2
 #elif defined(__aarch64__)
         stp     x29, x30, [sp, #-16]!
         mov     x29, #0

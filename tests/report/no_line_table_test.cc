@@ -22,19 +22,39 @@
 namespace report_test {
 namespace {
 
-// True when the program file has a section named .debug_info.
+// True when the ELF file, of the class whose headers are Ehdr and Shdr, has
+// a section named .debug_info.
+template <typename Ehdr, typename Shdr>
+bool has_section_debug_info(const std::vector<char>& file) {
+  Ehdr header;
+  std::memcpy(&header, file.data(), sizeof header);
+  std::vector<Shdr> sections(header.e_shnum);
+  std::memcpy(sections.data(), file.data() + header.e_shoff, header.e_shnum * sizeof(Shdr));
+  const char* names = file.data() + sections[header.e_shstrndx].sh_offset;
+  return std::ranges::any_of(sections, [names](const Shdr& s) {
+    return std::strcmp(names + s.sh_name, ".debug_info") == 0;
+  });
+}
+
+// True when the program file has a section named .debug_info; the file is
+// read in its own class, 32-bit or 64-bit.
 bool has_debug_info() {
   std::ifstream in("/proc/self/exe", std::ios::binary);
   const std::vector<char> file((std::istreambuf_iterator<char>(in)),
                                std::istreambuf_iterator<char>());
-  Elf64_Ehdr header;
-  std::memcpy(&header, file.data(), sizeof header);
-  std::vector<Elf64_Shdr> sections(header.e_shnum);
-  std::memcpy(sections.data(), file.data() + header.e_shoff, header.e_shnum * sizeof(Elf64_Shdr));
-  const char* names = file.data() + sections[header.e_shstrndx].sh_offset;
-  return std::ranges::any_of(sections, [names](const Elf64_Shdr& s) {
-    return std::strcmp(names + s.sh_name, ".debug_info") == 0;
-  });
+  if (file.size() < EI_NIDENT || std::memcmp(file.data(), ELFMAG, SELFMAG) != 0) {
+    ADD_FAILURE() << "the program file is not an ELF file";
+    return true;
+  }
+  switch (file[EI_CLASS]) {
+    case ELFCLASS32:
+      return has_section_debug_info<Elf32_Ehdr, Elf32_Shdr>(file);
+    case ELFCLASS64:
+      return has_section_debug_info<Elf64_Ehdr, Elf64_Shdr>(file);
+    default:
+      ADD_FAILURE() << "unknown ELF class " << static_cast<int>(file[EI_CLASS]);
+      return true;
+  }
 }
 
 __attribute__((noinline)) int routine_with_a_symbol(int x) { return 3 * x + 1; }
