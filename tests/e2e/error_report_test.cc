@@ -158,6 +158,42 @@ TEST(ErrorWhileMakingTheReport, WritesSecondReportWithPlainLines) {
   EXPECT_TRUE(Symbol(SOMMA_FAULTY_PATH, kOutermostCall).Holds(backtrace.back()));
 }
 
+// A memory fault outside the report's frame walk is run-time error 216 at
+// the faulting instruction: the report's walk starts from the frame that
+// was interrupted and goes through the reading routines up to main, whose
+// line is the one of the read that faulted.
+TEST(MemoryFault, IsReportedAsRunTimeError216) {
+  RunOptions options;
+  options.program = SOMMA_FAULTY_PATH;
+  options.env = {"SOMMA_TEST_FAULT_READ=1"};
+  options.input = "1\n";
+  const RunResult r = RunProgram(options);
+  EXPECT_EQ(r.status, 216);
+  EXPECT_EQ(r.errors, "");
+  ASSERT_EQ(r.output.substr(0, kPromptLine.size()), kPromptLine);
+
+  const std::string hex = "([0-9A-F]{" + std::to_string(kAddressDigits) + "})";
+  const std::regex shape("Runtime error 216 at \\$" + hex + "\r\n  \\$" + hex +
+                         "\r\n((?:  \\$[0-9A-F]{" + std::to_string(kAddressDigits) +
+                         "}\r\n)*)  \\$" + hex + "  main,  line 10 of main\\.cc\r\n  \\$" + hex +
+                         "\r\n\r\n");
+  const std::string report = r.output.substr(kPromptLine.size());
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(report, m, shape)) << testing::PrintToString(report);
+  const std::uintptr_t fault = std::stoull(m[1].str(), nullptr, 16);
+  EXPECT_EQ(m[2].str(), m[1].str()) << "the first backtrace line is not for the fault address";
+  EXPECT_TRUE(Symbol(SOMMA_FAULTY_PATH, "somma_test_faulting_read").Holds(fault))
+      << std::hex << fault;
+  // The reading routines between the faulting read and main, each once.
+  EXPECT_GE(m[3].length(), 1);
+  EXPECT_LE(m[3].length(), 16 * (5 + kAddressDigits));
+  const std::uintptr_t in_main = std::stoull(m[4].str(), nullptr, 16);
+  EXPECT_TRUE(Symbol(SOMMA_FAULTY_PATH, kProgramMain).Holds(in_main)) << std::hex << in_main;
+  EXPECT_EQ(SourcePosition(SOMMA_FAULTY_PATH, in_main - 1), "main.cc:10");
+  const std::uintptr_t start_up = std::stoull(m[5].str(), nullptr, 16);
+  EXPECT_TRUE(Symbol(SOMMA_FAULTY_PATH, kOutermostCall).Holds(start_up)) << std::hex << start_up;
+}
+
 struct ErrnoCase {
   int error_number;  // what the failed read leaves in errno
   unsigned shown;    // the run-time error number in the report

@@ -6,6 +6,8 @@
 //   SOMMA_TEST_FAIL_WRITE=N       the Nth write of standard output fails
 //   SOMMA_TEST_FAIL_READ=N        the Nth read of standard input fails
 //   SOMMA_TEST_ERRNO=E            the error number those failures give (EIO)
+//   SOMMA_TEST_FAULT_READ=N       the Nth read of standard input makes a
+//                                 memory fault (SIGSEGV) instead
 //   SOMMA_TEST_FAIL_LINE_TABLE=1  the first line lookup raises run-time
 //                                 error 100, as a read of the table that
 //                                 fails after it was opened would
@@ -27,9 +29,13 @@ namespace {
 
 long fail_write_at = 0;
 long fail_read_at = 0;
+long fault_read_at = 0;
 int fault_errno = EIO;
 long writes = 0;
 long reads = 0;
+// Never mapped: the first page of the address space.  Volatile, so that
+// the compiler neither knows the address nor drops the store through it.
+volatile std::uintptr_t unmapped_address = 8;
 
 long number_from_env(const char* name, long otherwise) {
   const char* value = getenv(name);
@@ -55,6 +61,16 @@ ssize_t read_failing(int fd, void* buf, size_t count) {
 }  // namespace
 
 // With C linkage, so that the tests find it in the program's symbol table
+// under this name: the fault's address lies in its code.
+extern "C" ssize_t somma_test_faulting_read(int fd, void* buf, std::size_t count) {
+  if (fd == STDIN_FILENO && ++reads == fault_read_at) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the point is an address that is not memory
+    *reinterpret_cast<volatile int*>(unmapped_address) = 0;
+  }
+  return rtl::real_os_calls.read(fd, buf, count);
+}
+
+// With C linkage, so that the tests find it in the program's symbol table
 // under this name: the second report's error address lies in its code.
 extern "C" bool somma_test_failing_find(uintptr_t pc, rtl::LineTableEntry& found) {
   static bool failed = false;
@@ -73,11 +89,14 @@ struct InstallFaults {
     fault_errno = static_cast<int>(number_from_env("SOMMA_TEST_ERRNO", EIO));
     fail_write_at = number_from_env("SOMMA_TEST_FAIL_WRITE", 0);
     fail_read_at = number_from_env("SOMMA_TEST_FAIL_READ", 0);
+    fault_read_at = number_from_env("SOMMA_TEST_FAULT_READ", 0);
     if (fail_write_at > 0) {
       rtl::os_calls.write = write_failing;
     }
     if (fail_read_at > 0) {
       rtl::os_calls.read = read_failing;
+    } else if (fault_read_at > 0) {
+      rtl::os_calls.read = somma_test_faulting_read;
     }
     if (number_from_env("SOMMA_TEST_FAIL_LINE_TABLE", 0) != 0) {
       rtl::line_table.find = somma_test_failing_find;
