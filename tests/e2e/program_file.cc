@@ -57,6 +57,26 @@ bool LinkedAtFixedAddresses(const std::string& program) {
   return file && type == ET_EXEC;
 }
 
+int PointerBits(const std::string& program) {
+  std::ifstream file(program, std::ios::binary);
+  unsigned char ident[EI_NIDENT] = {};
+  file.read(reinterpret_cast<char*>(ident), sizeof ident);
+  if (!file || ident[EI_MAG0] != ELFMAG0 || ident[EI_MAG1] != ELFMAG1 ||
+      ident[EI_MAG2] != ELFMAG2 || ident[EI_MAG3] != ELFMAG3) {
+    ADD_FAILURE() << program << " is not an ELF file";
+    return 0;
+  }
+  switch (ident[EI_CLASS]) {
+    case ELFCLASS32:
+      return 32;
+    case ELFCLASS64:
+      return 64;
+    default:
+      ADD_FAILURE() << program << " has an unknown ELF class " << static_cast<int>(ident[EI_CLASS]);
+      return 0;
+  }
+}
+
 std::string SourcePosition(const std::string& program, std::uintptr_t address) {
   std::ostringstream hex;
   hex << "0x" << std::hex << address;

@@ -22,6 +22,10 @@ CodeRange Symbol(const std::string& program, const std::string& name);
 // addresses its symbol table gives are the addresses it runs at.
 bool LinkedAtFixedAddresses(const std::string& program);
 
+// The width of the program's pointers from its ELF class: 32 or 64 bits;
+// 0 and a test failure for a file that is not ELF.
+int PointerBits(const std::string& program);
+
 // The source position (from the debug line table, by addr2line) that holds
 // the address, as "file.cc:line" with the file's base name; "??:0" or
 // "??:?" when the table does not know it.

@@ -5,7 +5,6 @@
 #include <poll.h>
 #include <pty.h>
 #include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -20,6 +19,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "runner.h"
 
 namespace e2e {
 
@@ -316,15 +317,15 @@ RunResult RunProgram(const RunOptions& options) {
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-  std::vector<std::string> argv_strings{options.program};
-  argv_strings.insert(argv_strings.end(), options.args.begin(), options.args.end());
-  std::vector<std::string> env_strings = options.env;
+  std::vector<std::string> argv_strings =
+      CommandLine(options.program, options.args, options.use_runner);
+  std::vector<std::string> env_strings = Environment(options.env, options.use_runner);
   std::vector<char*> argv = Pointers(argv_strings);
   std::vector<char*> envp = Pointers(env_strings);
 
   pid_t pid = -1;
   const int spawn_error =
-      posix_spawn(&pid, options.program.c_str(), &actions, &attr, argv.data(), envp.data());
+      posix_spawn(&pid, argv_strings[0].c_str(), &actions, &attr, argv.data(), envp.data());
   posix_spawnattr_destroy(&attr);
   if (spawn_error != 0) {
     ADD_FAILURE() << "cannot start " << options.program << ": " << std::strerror(spawn_error);
@@ -382,6 +383,7 @@ std::string Tool(const std::string& path, const std::vector<std::string>& args) 
   RunOptions options;
   options.program = path;
   options.args = args;
+  options.use_runner = false;
   const char* tool_path = std::getenv("PATH");
   options.env = {std::string("PATH=") + (tool_path != nullptr ? tool_path : "/usr/bin:/bin"),
                  "LC_ALL=C"};
@@ -404,7 +406,7 @@ std::string OnScreen(std::string_view written) {
   return shown;
 }
 
-Terminal::Terminal(std::vector<std::string> env, const std::string& program) {
+Terminal::Terminal(std::vector<std::string> env, const std::string& program) : program_(program) {
   int master = -1;
   int slave = -1;
   if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
@@ -417,9 +419,10 @@ Terminal::Terminal(std::vector<std::string> env, const std::string& program) {
   modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
   tcsetattr(slave, TCSANOW, &modes);
 
-  std::vector<std::string> argv_strings{program};
+  std::vector<std::string> argv_strings = CommandLine(program, {});
+  std::vector<std::string> env_strings = Environment(env);
   std::vector<char*> argv = Pointers(argv_strings);
-  std::vector<char*> envp = Pointers(env);
+  std::vector<char*> envp = Pointers(env_strings);
   const pid_t pid = fork();
   if (pid == 0) {
     // Only async-signal-safe calls between fork and exec.
@@ -430,7 +433,7 @@ Terminal::Terminal(std::vector<std::string> env, const std::string& program) {
     if (login_tty(slave) != 0) {
       _exit(126);
     }
-    execve(program.c_str(), argv.data(), envp.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   ::close(slave);
@@ -494,8 +497,11 @@ bool Terminal::Reaped(bool block) {
 
 bool Terminal::WaitsForInput() {
   // The kernel shows the system call a sleeping process is in: its number,
-  // then its arguments; a read of descriptor 0 is "<SYS_read> 0x0 ...".
+  // then its arguments; a read of descriptor 0 is "<read's number> 0x0 ...",
+  // with the number of the processor the process runs as (an emulator's
+  // own, under one).
   const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
+  const long read_number = ReadNumberAsShown(program_);
   const auto deadline = Clock::now() + kDeadline;
   while (Clock::now() < deadline) {
     if (Reaped(false)) {
@@ -504,7 +510,7 @@ bool Terminal::WaitsForInput() {
     std::ifstream in(path);
     long number = -1;
     std::string first_argument;
-    if (in >> number >> first_argument && number == SYS_read && first_argument == "0x0") {
+    if (in >> number >> first_argument && number == read_number && first_argument == "0x0") {
       return true;
     }
     std::this_thread::sleep_for(std::chrono::microseconds(200));

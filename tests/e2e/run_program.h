@@ -36,8 +36,11 @@ struct RunOptions {
   // the test then keeps open until the program has ended: a read that finds
   // the pipe empty fails with EAGAIN instead of seeing end of input.
   bool nonblocking_input = false;
-  // The child's whole environment, as NAME=value.
+  // The child's whole environment, as NAME=value (and what the runner
+  // needs, when there is one).
   std::vector<std::string> env;
+  // False for a program of the build machine (a tool), which needs no runner.
+  bool use_runner = true;
 };
 
 // A status that no exit can give: the child could not be started.
@@ -103,6 +106,7 @@ class Terminal {
  private:
   bool Reaped(bool block);
 
+  std::string program_;
   pid_t pid_ = -1;
   int master_ = -1;
   int status_ = kNotStarted;
