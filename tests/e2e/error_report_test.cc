@@ -101,6 +101,28 @@ TEST(StrippedProgram, ShowsPlainBacktraceLines) {
   ExpectPlainReport(std::string_view(r.output).substr(kPromptLine.size()), 106, SOMMA_PATH);
 }
 
+// The report in the output of a run whose only other output is the
+// prompt, still in its stream's buffer when the report begins.  The report
+// stream's buffer holds 256 bytes, and a block leaves each time the next
+// byte does not fit: the blocks of a long report that filled up reach the
+// output while it is written, before the exit sequence writes out the
+// prompt's stream; the rest follows the prompt.  Empty, and a test failure,
+// when the prompt is not where that puts it.
+std::string ReportAroundPrompt(const std::string& output) {
+  if (output.size() <= kPromptLine.size()) {
+    ADD_FAILURE() << "no report after the prompt: " << testing::PrintToString(output);
+    return {};
+  }
+  const std::size_t report_size = output.size() - kPromptLine.size();
+  const std::size_t before_prompt = (report_size - 1) / 256 * 256;
+  if (output.substr(before_prompt, kPromptLine.size()) != kPromptLine) {
+    ADD_FAILURE() << "the prompt is not after the report's full blocks: "
+                  << testing::PrintToString(output);
+    return {};
+  }
+  return output.substr(0, before_prompt) + output.substr(before_prompt + kPromptLine.size());
+}
+
 // An error raised while the line for the error address is being made
 // starts the exit sequence anew: after the first report's first line comes
 // a complete second report, for the new error, whose backtrace lines are
@@ -114,17 +136,8 @@ TEST(ErrorWhileMakingTheReport, WritesSecondReportWithPlainLines) {
   const RunResult r = RunProgram(options);
   EXPECT_EQ(r.status, 100);
 
-  // The report stream's buffer holds 256 bytes, and a block leaves each time
-  // the next byte does not fit: the blocks of this long report that filled
-  // up reach the file while it is written, before the exit sequence writes
-  // out the prompt's stream; the rest follows the prompt.
-  const std::size_t report_size = r.output.size() - kPromptLine.size();
-  ASSERT_GT(r.output.size(), kPromptLine.size());
-  const std::size_t before_prompt = (report_size - 1) / 256 * 256;
-  ASSERT_EQ(r.output.substr(before_prompt, kPromptLine.size()), kPromptLine)
-      << testing::PrintToString(r.output);
-  const std::string report =
-      r.output.substr(0, before_prompt) + r.output.substr(before_prompt + kPromptLine.size());
+  const std::string report = ReportAroundPrompt(r.output);
+  ASSERT_FALSE(report.empty());
 
   const std::string hex = "([0-9A-F]{" + std::to_string(kAddressDigits) + "})";
   const std::regex shape("Runtime error 106 at \\$" + hex +
@@ -170,14 +183,16 @@ TEST(MemoryFault, IsReportedAsRunTimeError216) {
   const RunResult r = RunProgram(options);
   EXPECT_EQ(r.status, 216);
   EXPECT_EQ(r.errors, "");
-  ASSERT_EQ(r.output.substr(0, kPromptLine.size()), kPromptLine);
+  // How many reading routines lie between the read and main depends on the
+  // optimisation: the report may fill a block of its stream.
+  const std::string report = ReportAroundPrompt(r.output);
+  ASSERT_FALSE(report.empty());
 
   const std::string hex = "([0-9A-F]{" + std::to_string(kAddressDigits) + "})";
   const std::regex shape("Runtime error 216 at \\$" + hex + "\r\n  \\$" + hex +
                          "\r\n((?:  \\$[0-9A-F]{" + std::to_string(kAddressDigits) +
                          "}\r\n)*)  \\$" + hex + "  main,  line 10 of main\\.cc\r\n  \\$" + hex +
                          "\r\n\r\n");
-  const std::string report = r.output.substr(kPromptLine.size());
   std::smatch m;
   ASSERT_TRUE(std::regex_match(report, m, shape)) << testing::PrintToString(report);
   const std::uintptr_t fault = std::stoull(m[1].str(), nullptr, 16);

@@ -406,7 +406,8 @@ std::string OnScreen(std::string_view written) {
   return shown;
 }
 
-Terminal::Terminal(std::vector<std::string> env, const std::string& program) : program_(program) {
+Terminal::Terminal(const std::vector<std::string>& env, const std::string& program)
+    : program_(program) {
   int master = -1;
   int slave = -1;
   if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
