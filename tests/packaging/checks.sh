@@ -39,15 +39,18 @@ write_run_output() {
 # check_program NAME PROGRAM WORK_DIR: the program sums ten numbers to the
 # exact bytes, and a malformed number gives the report that names main's
 # source line, which only a program that kept its debug line table can.
+# The program starts through the runner's words in SOMMA_RUNNER, when the
+# machine cannot run the target's programs itself.
 check_program() {
-  local name=$1 program=$2 work=$3 status
-  printf '%s\n' 1 2 3 4 5 6 7 8 9 10 '' | "$program" >"$work/out"
+  local name=$1 program=$2 work=$3 status runner
+  read -ra runner <<<"${SOMMA_RUNNER:-}"
+  printf '%s\n' 1 2 3 4 5 6 7 8 9 10 '' | "${runner[@]}" "$program" >"$work/out"
   status=$?
   write_run_output 55 >"$work/expected"
   expect_same "$name: output of ten numbers" "$work/expected" "$work/out"
   expect_status "$name: ten numbers" 0 "$status"
 
-  printf 'abc\n' | "$program" >"$work/out"
+  printf 'abc\n' | "${runner[@]}" "$program" >"$work/out"
   status=$?
   expect_status "$name: malformed number" 106 "$status"
   # Addresses differ from build to build; the lines around them do not.

@@ -22,7 +22,9 @@ else
   cat "$work/log"
   exit 1
 fi
-arch=$(dpkg --print-architecture)
+# The target's architecture (SOMMA_DEBIAN_ARCHITECTURE, set by a cross
+# build), else the machine's.
+arch=${SOMMA_DEBIAN_ARCHITECTURE:-$(dpkg --print-architecture)}
 debs=("$work"/pkg/*.deb)
 deb=${debs[0]}
 if [ "${#debs[@]}" -eq 1 ] && [[ $(basename "$deb") == somma_*_"$arch".deb ]]; then
