@@ -35,7 +35,7 @@ long writes = 0;
 long reads = 0;
 // Never mapped: the first page of the address space.  Volatile, so that
 // the compiler neither knows the address nor drops the store through it.
-volatile std::uintptr_t unmapped_address = 8;
+volatile uintptr_t unmapped_address = 8;
 
 long number_from_env(const char* name, long otherwise) {
   const char* value = getenv(name);
@@ -62,7 +62,7 @@ ssize_t read_failing(int fd, void* buf, size_t count) {
 
 // With C linkage, so that the tests find it in the program's symbol table
 // under this name: the fault's address lies in its code.
-extern "C" ssize_t somma_test_faulting_read(int fd, void* buf, std::size_t count) {
+extern "C" ssize_t somma_test_faulting_read(int fd, void* buf, size_t count) {
   if (fd == STDIN_FILENO && ++reads == fault_read_at) {
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the point is an address that is not memory
     *reinterpret_cast<volatile int*>(unmapped_address) = 0;
