@@ -19,10 +19,13 @@ namespace {
 
 // The address checks read addresses from the symbol table, which are the
 // run-time addresses only for a program that is not position-independent.
+// The reports are read with the width of the target's pointers, which the
+// program file's class must have.
 TEST(ProgramFile, IsLinkedAtFixedAddressesWithMainAndStartUpCode) {
   for (const std::string program : {SOMMA_PATH, SOMMA_FAULTY_PATH}) {
     SCOPED_TRACE(program);
     EXPECT_TRUE(LinkedAtFixedAddresses(program));
+    EXPECT_EQ(PointerBits(program), 4 * kAddressDigits);
     EXPECT_GT(Symbol(program, kProgramMain).size, 0u);
     EXPECT_GT(Symbol(program, kOutermostCall).size, 0u);
   }

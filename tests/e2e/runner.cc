@@ -7,7 +7,15 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "runner_config.h"
+// The build names the runner's words and the variables handed to it, as
+// initialisers (tests/e2e/host/CMakeLists.txt); a test program that names
+// none starts its programs itself.
+#if !defined(SOMMA_RUNNER_WORDS)
+#define SOMMA_RUNNER_WORDS
+#endif
+#if !defined(SOMMA_RUNNER_ENVIRONMENT)
+#define SOMMA_RUNNER_ENVIRONMENT
+#endif
 
 namespace e2e {
 
