@@ -2,6 +2,8 @@
 // leaves as its line end is written, so the user sees the prompt before
 // typing and the result before the final Enter; writes that fail there are
 // reported at once.
+#include "terminal.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>

@@ -12,6 +12,7 @@
 
 #include "report_check.h"
 #include "run_program.h"
+#include "terminal.h"
 #include "wine_run.h"
 
 namespace e2e {
