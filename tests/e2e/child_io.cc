@@ -11,7 +11,7 @@
 
 namespace e2e {
 
-bool WriteAll(int fd, std::string_view bytes) {
+bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) {
@@ -25,7 +25,7 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-bool ReadSome(int fd, std::string& into) {
+bool read_some(int fd, std::string& into) {
   char buf[4096];
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -40,7 +40,7 @@ bool ReadSome(int fd, std::string& into) {
   }
 }
 
-int StatusOf(int wait_status) {
+int status_of(int wait_status) {
   if (WIFEXITED(wait_status)) {
     return WEXITSTATUS(wait_status);
   }
@@ -50,17 +50,17 @@ int StatusOf(int wait_status) {
   return kNotStarted;
 }
 
-int MillisecondsUntil(Clock::time_point deadline) {
+int milliseconds_until(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
   return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
-int Reap(pid_t pid, Clock::time_point deadline, bool& timed_out) {
+int reap(pid_t pid, Clock::time_point deadline, bool& timed_out) {
   int wait_status = 0;
   for (;;) {
     const pid_t got = waitpid(pid, &wait_status, WNOHANG);
     if (got == pid) {
-      return StatusOf(wait_status);
+      return status_of(wait_status);
     }
     if (got < 0 && errno != EINTR) {
       ADD_FAILURE() << "waitpid: " << std::strerror(errno);
@@ -71,13 +71,13 @@ int Reap(pid_t pid, Clock::time_point deadline, bool& timed_out) {
       kill(pid, SIGKILL);
       waitpid(pid, &wait_status, 0);
       ADD_FAILURE() << "the program did not end in time and was killed";
-      return StatusOf(wait_status);
+      return status_of(wait_status);
     }
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
 }
 
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
+std::vector<char*> pointers(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
   pointers.reserve(strings.size() + 1);
   for (std::string& s : strings) {

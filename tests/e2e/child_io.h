@@ -22,21 +22,21 @@ constexpr auto kDeadline = std::chrono::seconds(10);
 constexpr int kNotStarted = -1000;
 
 // Writes every byte, continuing short writes; false when a write fails.
-bool WriteAll(int fd, std::string_view bytes);
+bool write_all(int fd, std::string_view bytes);
 
 // Appends what can be read now; false at end of input (or EAGAIN on a
 // non-blocking descriptor, or EIO on a pty master whose slave has closed).
-bool ReadSome(int fd, std::string& into);
+bool read_some(int fd, std::string& into);
 
 // A wait status as RunResult gives it: the exit status, or minus the signal.
-int StatusOf(int wait_status);
+int status_of(int wait_status);
 
-int MillisecondsUntil(Clock::time_point deadline);
+int milliseconds_until(Clock::time_point deadline);
 
 // Reaps the child, killing it when the deadline passes first.
-int Reap(pid_t pid, Clock::time_point deadline, bool& timed_out);
+int reap(pid_t pid, Clock::time_point deadline, bool& timed_out);
 
 // The strings as a null-terminated vector for exec; the strings must outlive it.
-std::vector<char*> Pointers(std::vector<std::string>& strings);
+std::vector<char*> pointers(std::vector<std::string>& strings);
 
 }  // namespace e2e

@@ -22,9 +22,9 @@ namespace {
 TEST(ProgramFile, IsLinkedAtFixedAddressesWithMainAndStartUpCode) {
   for (const std::string program : {SOMMA_PATH, SOMMA_FAULTY_PATH}) {
     SCOPED_TRACE(program);
-    EXPECT_TRUE(LinkedAtFixedAddresses(program));
-    EXPECT_GT(Symbol(program, kProgramMain).size, 0u);
-    EXPECT_GT(Symbol(program, kOutermostCall).size, 0u);
+    EXPECT_TRUE(linked_at_fixed_addresses(program));
+    EXPECT_GT(symbol(program, kProgramMain).size, 0u);
+    EXPECT_GT(symbol(program, kOutermostCall).size, 0u);
   }
 }
 
@@ -42,15 +42,15 @@ class MalformedFirstNumber : public testing::TestWithParam<MalformedCase> {};
 TEST_P(MalformedFirstNumber, EndsWithReportAfterPrompt) {
   for (const auto& [in, out] :
        {std::pair{Via::kPipe, Via::kPipe}, std::pair{Via::kFile, Via::kFile}}) {
-    SCOPED_TRACE(std::string("stdin ") + Name(in) + ", stdout " + Name(out));
+    SCOPED_TRACE(std::string("stdin ") + name_of(in) + ", stdout " + name_of(out));
     RunOptions options;
     options.input = GetParam().input;
     options.in = in;
     options.out = out;
-    const RunResult r = RunProgram(options);
+    const RunResult r = run_program(options);
     EXPECT_EQ(r.status, 106);
     ASSERT_EQ(r.output.substr(0, kPromptLine.size()), kPromptLine);
-    ExpectMainReport(std::string_view(r.output).substr(kPromptLine.size()), 106, 10, SOMMA_PATH);
+    expect_main_report(std::string_view(r.output).substr(kPromptLine.size()), 106, 10, SOMMA_PATH);
     EXPECT_EQ(r.errors, "");
     // The rest of the malformed line and the lines after it are not read
     // past the one block that held them: nothing of a short input is left.
@@ -69,10 +69,10 @@ INSTANTIATE_TEST_SUITE_P(Words, MalformedFirstNumber,
 TEST(MalformedLaterNumber, EndsWithReportAndNoResultLine) {
   RunOptions options;
   options.input = "1\n2\n3\n4\nfive\n6\n";
-  const RunResult r = RunProgram(options);
+  const RunResult r = run_program(options);
   EXPECT_EQ(r.status, 106);
   ASSERT_EQ(r.output.substr(0, kPromptLine.size()), kPromptLine);
-  ExpectMainReport(std::string_view(r.output).substr(kPromptLine.size()), 106, 10, SOMMA_PATH);
+  expect_main_report(std::string_view(r.output).substr(kPromptLine.size()), 106, 10, SOMMA_PATH);
 }
 
 // A copy of the program file without its line table (nor symbols): the
@@ -83,8 +83,8 @@ TEST(StrippedProgram, ShowsPlainBacktraceLines) {
   std::filesystem::create_directories(dir);
   const std::filesystem::path copy = dir / "somma";
   std::filesystem::copy_file(SOMMA_PATH, copy, std::filesystem::copy_options::overwrite_existing);
-  Tool(STRIP_PATH, {copy.string()});
-  ASSERT_EQ(SourcePosition(copy.string(), Symbol(SOMMA_PATH, kProgramMain).start).rfind("??:", 0),
+  tool(STRIP_PATH, {copy.string()});
+  ASSERT_EQ(source_position(copy.string(), symbol(SOMMA_PATH, kProgramMain).start).rfind("??:", 0),
             0u)
       << "the copy still has a line table";
 
@@ -92,13 +92,13 @@ TEST(StrippedProgram, ShowsPlainBacktraceLines) {
   options.program = copy.string();
   options.input = "abc\n";
   options.out = Via::kFile;
-  const RunResult r = RunProgram(options);
+  const RunResult r = run_program(options);
   std::filesystem::remove_all(dir);
 
   EXPECT_EQ(r.status, 106);
   ASSERT_EQ(r.output.substr(0, kPromptLine.size()), kPromptLine);
   // The code is the same as the original's, whose symbols locate it.
-  ExpectPlainReport(std::string_view(r.output).substr(kPromptLine.size()), 106, SOMMA_PATH);
+  expect_plain_report(std::string_view(r.output).substr(kPromptLine.size()), 106, SOMMA_PATH);
 }
 
 // An error raised while the line for the error address is being made
@@ -111,7 +111,7 @@ TEST(ErrorWhileMakingTheReport, WritesSecondReportWithPlainLines) {
   options.env = {"SOMMA_TEST_FAIL_LINE_TABLE=1"};
   options.input = "abc\n";
   options.out = Via::kFile;
-  const RunResult r = RunProgram(options);
+  const RunResult r = run_program(options);
   EXPECT_EQ(r.status, 100);
 
   // The report stream's buffer holds 256 bytes, and a block leaves each time
@@ -137,10 +137,10 @@ TEST(ErrorWhileMakingTheReport, WritesSecondReportWithPlainLines) {
   const std::uintptr_t first_error = std::stoull(m[1].str(), nullptr, 16);
   const std::uintptr_t second_error = std::stoull(m[2].str(), nullptr, 16);
 
-  const CodeRange main = Symbol(SOMMA_FAULTY_PATH, kProgramMain);
-  EXPECT_TRUE(main.Holds(first_error));
-  EXPECT_EQ(SourcePosition(SOMMA_FAULTY_PATH, first_error - 1), "main.cc:10");
-  EXPECT_TRUE(Symbol(SOMMA_FAULTY_PATH, "somma_test_failing_find").Holds(second_error));
+  const CodeRange main = symbol(SOMMA_FAULTY_PATH, kProgramMain);
+  EXPECT_TRUE(main.holds(first_error));
+  EXPECT_EQ(source_position(SOMMA_FAULTY_PATH, first_error - 1), "main.cc:10");
+  EXPECT_TRUE(symbol(SOMMA_FAULTY_PATH, "somma_test_failing_find").holds(second_error));
 
   std::vector<std::uintptr_t> backtrace;
   const std::string lines = m[3].str();
@@ -155,7 +155,7 @@ TEST(ErrorWhileMakingTheReport, WritesSecondReportWithPlainLines) {
   EXPECT_LE(backtrace.size(), 258u);
   EXPECT_EQ(backtrace.front(), second_error);
   EXPECT_EQ(backtrace[backtrace.size() - 2], first_error);
-  EXPECT_TRUE(Symbol(SOMMA_FAULTY_PATH, kOutermostCall).Holds(backtrace.back()));
+  EXPECT_TRUE(symbol(SOMMA_FAULTY_PATH, kOutermostCall).holds(backtrace.back()));
 }
 
 struct ErrnoCase {
@@ -175,11 +175,11 @@ TEST_P(ReadErrorNumber, IsShownInFullWithItsLow8BitsAsStatus) {
   options.env = {"SOMMA_TEST_FAIL_READ=1",
                  "SOMMA_TEST_ERRNO=" + std::to_string(GetParam().error_number)};
   options.input = "1\n";
-  const RunResult r = RunProgram(options);
+  const RunResult r = run_program(options);
   EXPECT_EQ(r.status, static_cast<int>(GetParam().shown & 255));
   ASSERT_EQ(r.output.substr(0, kPromptLine.size()), kPromptLine);
-  ExpectMainReport(std::string_view(r.output).substr(kPromptLine.size()), GetParam().shown, 10,
-                   SOMMA_FAULTY_PATH);
+  expect_main_report(std::string_view(r.output).substr(kPromptLine.size()), GetParam().shown, 10,
+                     SOMMA_FAULTY_PATH);
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, ReadErrorNumber,

@@ -60,7 +60,7 @@ struct Pipe {
   Fd write;
 };
 
-Pipe MakePipe() {
+Pipe make_pipe() {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
     ADD_FAILURE() << "pipe2: " << std::strerror(errno);
@@ -71,9 +71,9 @@ Pipe MakePipe() {
   return {std::move(r), std::move(w)};
 }
 
-std::string ReadRest(int fd) {
+std::string read_rest(int fd) {
   std::string rest;
-  while (ReadSome(fd, rest)) {
+  while (read_some(fd, rest)) {
   }
   return rest;
 }
@@ -102,7 +102,7 @@ class TempDir {
   std::string path_;
 };
 
-std::string ReadFile(const std::string& path) {
+std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream all;
   all << in.rdbuf();
@@ -111,7 +111,7 @@ std::string ReadFile(const std::string& path) {
 
 }  // namespace
 
-const char* Name(Via via) {
+const char* name_of(Via via) {
   switch (via) {
     case Via::kPipe:
       return "pipe";
@@ -127,7 +127,7 @@ const char* Name(Via via) {
   return "?";
 }
 
-RunResult RunProgram(const RunOptions& options) {
+RunResult run_program(const RunOptions& options) {
   RunResult result;
   const auto deadline = Clock::now() + kDeadline;
   TempDir dir;
@@ -146,8 +146,8 @@ RunResult RunProgram(const RunOptions& options) {
     case Via::kPipe:
       // All input goes in before the start, so it must fit the pipe.
       EXPECT_LT(options.input.size(), 65536u) << "input larger than a pipe holds";
-      in_pipe = MakePipe();
-      if (!WriteAll(in_pipe.write.get(), options.input)) {
+      in_pipe = make_pipe();
+      if (!write_all(in_pipe.write.get(), options.input)) {
         ADD_FAILURE() << "cannot fill the input pipe";
         return result;
       }
@@ -187,7 +187,7 @@ RunResult RunProgram(const RunOptions& options) {
   switch (options.out) {
     case Via::kPipe:
     case Via::kGonePipe:
-      out_pipe = MakePipe();
+      out_pipe = make_pipe();
       if (options.out == Via::kGonePipe) {
         out_pipe.read.reset();
       }
@@ -209,7 +209,7 @@ RunResult RunProgram(const RunOptions& options) {
       break;
   }
 
-  Pipe err_pipe = MakePipe();
+  Pipe err_pipe = make_pipe();
   posix_spawn_file_actions_adddup2(&actions, err_pipe.write.get(), 2);
 
   // The child starts as from a shell: SIGPIPE at its default and no signal
@@ -229,8 +229,8 @@ RunResult RunProgram(const RunOptions& options) {
   std::vector<std::string> argv_strings{options.program};
   argv_strings.insert(argv_strings.end(), options.args.begin(), options.args.end());
   std::vector<std::string> env_strings = options.env;
-  std::vector<char*> argv = Pointers(argv_strings);
-  std::vector<char*> envp = Pointers(env_strings);
+  std::vector<char*> argv = pointers(argv_strings);
+  std::vector<char*> envp = pointers(env_strings);
 
   pid_t pid = -1;
   const int spawn_error =
@@ -250,7 +250,7 @@ RunResult RunProgram(const RunOptions& options) {
   }
   watched.push_back({err_pipe.read.get(), POLLIN, 0});
   while (!watched.empty() && !result.timed_out) {
-    const int ready = poll(watched.data(), watched.size(), MillisecondsUntil(deadline));
+    const int ready = poll(watched.data(), watched.size(), milliseconds_until(deadline));
     if (ready < 0 && errno == EINTR) {
       continue;
     }
@@ -260,7 +260,7 @@ RunResult RunProgram(const RunOptions& options) {
     for (auto it = watched.begin(); it != watched.end();) {
       if (it->revents != 0) {
         std::string& into = it->fd == err_pipe.read.get() ? result.errors : result.output;
-        if (!ReadSome(it->fd, into)) {
+        if (!read_some(it->fd, into)) {
           it = watched.erase(it);
           continue;
         }
@@ -268,15 +268,15 @@ RunResult RunProgram(const RunOptions& options) {
       ++it;
     }
   }
-  result.status = Reap(pid, deadline, result.timed_out);
+  result.status = reap(pid, deadline, result.timed_out);
 
   if (options.out == Via::kFile) {
-    result.output = ReadFile(out_path);
+    result.output = read_file(out_path);
   }
   if (options.in == Via::kPipe) {
     // With the write end kept open the read end is non-blocking, so this
     // stops at EAGAIN; otherwise at end of input.
-    result.unread = ReadRest(in_pipe.read.get());
+    result.unread = read_rest(in_pipe.read.get());
   } else if (options.in == Via::kFile) {
     const off_t offset = lseek(in_file.get(), 0, SEEK_CUR);
     if (offset >= 0 && static_cast<std::size_t>(offset) <= options.input.size()) {
@@ -288,14 +288,14 @@ RunResult RunProgram(const RunOptions& options) {
   return result;
 }
 
-std::string Tool(const std::string& path, const std::vector<std::string>& args) {
+std::string tool(const std::string& path, const std::vector<std::string>& args) {
   RunOptions options;
   options.program = path;
   options.args = args;
   const char* tool_path = std::getenv("PATH");
   options.env = {std::string("PATH=") + (tool_path != nullptr ? tool_path : "/usr/bin:/bin"),
                  "LC_ALL=C"};
-  RunResult result = RunProgram(options);
+  RunResult result = run_program(options);
   if (result.status != 0) {
     ADD_FAILURE() << path << " exited with " << result.status << ": " << result.errors;
     return {};

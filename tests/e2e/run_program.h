@@ -21,7 +21,7 @@ enum class Via {
   kGonePipe,  // output only: a pipe whose read end is closed before the start
 };
 
-const char* Name(Via via);
+const char* name_of(Via via);
 
 struct RunOptions {
   std::string program = SOMMA_PATH;
@@ -50,10 +50,10 @@ struct RunResult {
   bool timed_out = false;
 };
 
-RunResult RunProgram(const RunOptions& options);
+RunResult run_program(const RunOptions& options);
 
 // Runs a tool (nm, strip, addr2line) with the arguments; its standard
 // output, or an empty string and a test failure when it does not exit 0.
-std::string Tool(const std::string& path, const std::vector<std::string>& args);
+std::string tool(const std::string& path, const std::vector<std::string>& args);
 
 }  // namespace e2e

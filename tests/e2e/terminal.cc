@@ -20,7 +20,7 @@
 
 namespace e2e {
 
-std::string OnScreen(std::string_view written) {
+std::string on_screen(std::string_view written) {
   std::string shown;
   for (char c : written) {
     if (c == '\n') {
@@ -45,8 +45,8 @@ Terminal::Terminal(std::vector<std::string> env, const std::string& program) {
   tcsetattr(slave, TCSANOW, &modes);
 
   std::vector<std::string> argv_strings{program};
-  std::vector<char*> argv = Pointers(argv_strings);
-  std::vector<char*> envp = Pointers(env);
+  std::vector<char*> argv = pointers(argv_strings);
+  std::vector<char*> envp = pointers(env);
   const pid_t pid = fork();
   if (pid == 0) {
     // Only async-signal-safe calls between fork and exec.
@@ -82,15 +82,15 @@ Terminal::~Terminal() {
 }
 
 // NOLINTNEXTLINE(readability-make-member-function-const): typing changes what the terminal shows
-void Terminal::Type(std::string_view keys) {
-  EXPECT_TRUE(WriteAll(master_, keys)) << "cannot type at the terminal";
+void Terminal::type(std::string_view keys) {
+  EXPECT_TRUE(write_all(master_, keys)) << "cannot type at the terminal";
 }
 
-const std::string& Terminal::ScreenOnceItHolds(std::size_t size) {
+const std::string& Terminal::screen_once_it_holds(std::size_t size) {
   const auto deadline = Clock::now() + kDeadline;
   while (!closed_ && screen_.size() < size) {
     pollfd watched{master_, POLLIN, 0};
-    const int ready = poll(&watched, 1, MillisecondsUntil(deadline));
+    const int ready = poll(&watched, 1, milliseconds_until(deadline));
     if (ready < 0 && errno == EINTR) {
       continue;
     }
@@ -99,33 +99,33 @@ const std::string& Terminal::ScreenOnceItHolds(std::size_t size) {
                     << testing::PrintToString(screen_);
       break;
     }
-    if (!ReadSome(master_, screen_)) {
+    if (!read_some(master_, screen_)) {
       closed_ = true;  // EIO: every slave descriptor has closed
     }
   }
   return screen_;
 }
 
-bool Terminal::Reaped(bool block) {
+bool Terminal::reaped(bool block) {
   if (status_ != kNotStarted) {
     return true;
   }
   int wait_status = 0;
   const pid_t got = waitpid(pid_, &wait_status, block ? 0 : WNOHANG);
   if (got == pid_) {
-    status_ = StatusOf(wait_status);
+    status_ = status_of(wait_status);
     return true;
   }
   return false;
 }
 
-bool Terminal::WaitsForInput() {
+bool Terminal::waits_for_input() {
   // The kernel shows the system call a sleeping process is in: its number,
   // then its arguments; a read of descriptor 0 is "<SYS_read> 0x0 ...".
   const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
   const auto deadline = Clock::now() + kDeadline;
   while (Clock::now() < deadline) {
-    if (Reaped(false)) {
+    if (reaped(false)) {
       return false;
     }
     std::ifstream in(path);
@@ -140,10 +140,10 @@ bool Terminal::WaitsForInput() {
   return false;
 }
 
-bool Terminal::LeavesCanonicalInput() {
+bool Terminal::leaves_canonical_input() {
   const auto deadline = Clock::now() + kDeadline;
   while (Clock::now() < deadline) {
-    if (Reaped(false)) {
+    if (reaped(false)) {
       return false;
     }
     // The master shows the modes that the program's side has set.
@@ -157,11 +157,11 @@ bool Terminal::LeavesCanonicalInput() {
   return false;
 }
 
-int Terminal::Finish() {
-  ScreenOnceItHolds(static_cast<std::size_t>(-1));
+int Terminal::finish() {
+  screen_once_it_holds(static_cast<std::size_t>(-1));
   bool timed_out = false;
   if (status_ == kNotStarted) {
-    status_ = Reap(pid_, Clock::now() + kDeadline, timed_out);
+    status_ = reap(pid_, Clock::now() + kDeadline, timed_out);
   }
   return status_;
 }

@@ -15,7 +15,7 @@ namespace e2e {
 
 // What a terminal in its usual output mode (ONLCR) shows for the bytes a
 // program writes: each LF becomes CR LF.
-std::string OnScreen(std::string_view written);
+std::string on_screen(std::string_view written);
 
 // The program on a pseudo-terminal of its own, as its controlling terminal
 // and all three standard handles.  The terminal keeps its usual modes
@@ -31,30 +31,30 @@ class Terminal {
   bool started() const { return pid_ > 0; }
 
   // Types the keys at the terminal; Enter is "\r".
-  void Type(std::string_view keys);
+  void type(std::string_view keys);
 
   // Everything the screen has shown, after waiting until it holds at least
   // `size` bytes, the program's side has closed, or the deadline passed.
-  const std::string& ScreenOnceItHolds(std::size_t size);
+  const std::string& screen_once_it_holds(std::size_t size);
 
   // True once the program sleeps in a read of its standard input; false if
   // it ends, or has not got there by the deadline.
-  bool WaitsForInput();
+  bool waits_for_input();
 
   // True once the program's side has switched the terminal out of canonical
   // input, as a console that edits lines itself does (Wine's) before it
   // reads; keys typed earlier would reach it already cooked.  False if it
   // ends, or has not done so by the deadline.
-  bool LeavesCanonicalInput();
+  bool leaves_canonical_input();
 
   // Reads the screen until the program's side closes, then reaps the
   // program: its exit status as in RunResult.
-  int Finish();
+  int finish();
 
   const std::string& screen() const { return screen_; }
 
  private:
-  bool Reaped(bool block);
+  bool reaped(bool block);
 
   pid_t pid_ = -1;
   int master_ = -1;
