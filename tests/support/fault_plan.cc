@@ -14,17 +14,16 @@ Fate next_fate(const FaultPlan& plan, PlanProgress& progress, std::size_t count)
     return {.outcome = Outcome::kFail, .error = plan.error};
   }
   std::size_t bytes = count;
-  if (plan.stall_from != 0 && n >= plan.stall_from) {
-    bytes = 0;
-  }
   if (plan.max_bytes != 0 && bytes > plan.max_bytes) {
     bytes = plan.max_bytes;
   }
-  if (n == plan.short_at && bytes > count / 2) {
-    bytes = count / 2;
-  }
-  if (bytes < count) {
+  if (n == plan.short_at && bytes > 1) {
+    bytes /= 2;
     ++progress.shortened;
+  }
+  if (plan.stall_from != 0 && n >= plan.stall_from && bytes > 0) {
+    bytes = 0;
+    ++progress.stalls;
   }
   return {.outcome = Outcome::kMove, .bytes = bytes};
 }

@@ -16,20 +16,23 @@ struct FaultPlan {
   bool fail_after = false;  // and so does every call after it
   int error = EIO;
   std::size_t max_bytes = 0;  // a call moves at most this many bytes; 0 for no limit
-  int short_at = 0;           // this call moves at most half the bytes it is asked for; 0 for none
+  int short_at = 0;           // this call moves half of that, but at least 1 byte; 0 for none
   int interrupt_at = 0;       // this call is first interrupted once; 0 for none
   int stall_from = 0;         // from this call on, a call moves nothing; 0 for none
 };
 
-// Where the calls of one kind stand under their plan, and the faults it fired.
+// Where the calls of one kind stand under their plan, and the faults it
+// fired.  A call that max_bytes limits is not a fault: the limit is how the
+// calls of that handle behave.
 struct PlanProgress {
   int calls = 0;  // calls counted so far
   bool interrupted = false;
   int failures = 0;       // calls that failed
   int interruptions = 0;  // calls that were interrupted
-  int shortened = 0;      // calls that moved fewer bytes than asked, by the plan
+  int shortened = 0;      // calls that short_at cut
+  int stalls = 0;         // calls asked for bytes that stall_from let move nothing
 
-  int faults() const { return failures + interruptions + shortened; }
+  int faults() const { return failures + interruptions + shortened + stalls; }
 };
 
 enum class Outcome {
