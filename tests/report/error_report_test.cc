@@ -62,6 +62,7 @@ TEST_F(ErrorReportTest, FirstLineThenErrorAddressThenFramesThenEmptyLine) {
   EXPECT_EQ(os.written(2), "");
 }
 
+// With a nil base the walk writes nothing: three lines.
 TEST_F(ErrorReportTest, ErrorNumberIsShownInFull) {
   for (const std::uint16_t code : {0, 5, 101, 255, 256, 300, 65535}) {
     os.clear();
@@ -71,13 +72,6 @@ TEST_F(ErrorReportTest, ErrorNumberIsShownInFull) {
                             plain_line(kErrorAddress).substr(3) + "\r\n" +
                             plain_line(kErrorAddress) + "\r\n\r\n");
   }
-}
-
-TEST_F(ErrorReportTest, NilBaseGivesThreeLines) {
-  set_up(300);
-  error_frame = nullptr;
-  EXPECT_EQ(report(), "Runtime error 300 at $" + plain_line(kErrorAddress).substr(3) + "\r\n" +
-                          plain_line(kErrorAddress) + "\r\n\r\n");
 }
 
 // The report has a stream of its own: what the program left in OUTPUT stays
