@@ -1,7 +1,6 @@
 // The operating-system layer beneath the streams: retries, continued
 // writes, the request size of refills, and how failed calls become I/O
-// results, and the mapping of error numbers.  The last tests run on real
-// descriptors.
+// results.  The last tests run on real descriptors.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -88,7 +87,7 @@ TEST_F(OsLayerTest, StreamWriteOutSurvivesShortCalls) {
   EXPECT_EQ(os.written(1), line);
 }
 
-// The error number goes through the mapping (tested by its table below); a
+// The error number goes through the mapping (inoutres_test.cc); a
 // gone reader is a failure here, not the end of input that a read makes of it.
 TEST_F(OsLayerTest, DoWriteMapsTheErrorAndReturnsTheCountWritten) {
   const struct {
@@ -139,7 +138,7 @@ TEST_F(OsLayerTest, BrokenPipeReadIsPlainEndOfInput) {
   EXPECT_EQ(rtl::ERRNO, 0);
 }
 
-// The error number goes through the mapping, which its table below tests:
+// The error number goes through the mapping, which inoutres_test.cc tests:
 // one number that the table changes, one that it passes on.
 TEST_F(OsLayerTest, OtherFailedReadsLeaveTheMappedCode) {
   const struct {
@@ -157,24 +156,6 @@ TEST_F(OsLayerTest, OtherFailedReadsLeaveTheMappedCode) {
     EXPECT_EQ(INOUTRES, c.code) << c.error;
     EXPECT_EQ(rtl::ERRNO, 0);
   }
-}
-
-// The one place where the mapping of error numbers to I/O results is tested.
-TEST(Errno2InoutresTest, MapsErrorNumbersByTable) {
-  const struct {
-    rtl::LONGINT errno_value;
-    std::uint16_t code;
-  } cases[] = {{18, 18},   {19, 150},      {25, 156},         {31, 162},    {32, 5},
-               {33, 33},   {145, 5},       {183, 5},          {2, 2},       {65535, 65535},
-               {65536, 0}, {65536 + 7, 7}, {0x12345, 0x2345}, {-1, 0xFFFF}, {0, 0}};
-  for (const auto& c : cases) {
-    rtl::INOUTRES = 77;  // overwritten whatever it held
-    rtl::ERRNO = c.errno_value;
-    rtl::ERRNO2INOUTRES();
-    EXPECT_EQ(rtl::INOUTRES, c.code) << c.errno_value;
-    EXPECT_EQ(rtl::ERRNO, 0);
-  }
-  rtl::INOUTRES = 0;
 }
 
 // --- real descriptors ---
