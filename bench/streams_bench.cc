@@ -1,16 +1,16 @@
 // Micro-benchmarks of the text streams on memory: reading an integer and its
-// line end, and writing a signed integer.  The stream records are the real
-// ones; only their transfer operations are replaced, by ones that move bytes
-// from and to memory, so no system call is timed.
+// line end, and writing a signed integer.  The streams, their transfers and
+// the operating-system layer are the real ones; only the system calls go to
+// the tests' in-memory fake, so no system call is timed.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "tests/support/fake_os.h"
 #include "textio/inoutres.h"
 #include "textio/read.h"
 #include "textio/textrec.h"
@@ -75,43 +75,23 @@ void report_time_per_item(benchmark::State& state, std::uint64_t bytes) {
   state.counters["time_per_byte"] = benchmark::Counter(static_cast<double>(bytes), kTimePer);
 }
 
-// The memory that the input stream refills from.  At its end it starts over,
-// at a line boundary, so the stream never runs dry.
-struct MemorySource {
-  const std::string* text = nullptr;
-  std::size_t position = 0;
-  std::uint64_t delivered = 0;  // bytes handed to the stream so far
-};
-MemorySource source;
-
-void refill_from_memory(TEXTREC& f) {
-  if (source.position == source.text->size()) {
-    source.position = 0;
-  }
-  std::size_t n = source.text->size() - source.position;
-  if (n > static_cast<std::size_t>(f.BUFCAPACITY)) {
-    n = static_cast<std::size_t>(f.BUFCAPACITY);
-  }
-  std::memcpy(f.BUFFER, source.text->data() + source.position, n);
-  source.position += n;
-  source.delivered += n;
-  f.BUFINDEX = 0;
-  f.BUFLIMIT = static_cast<LONGINT>(n);
-}
-
-void open_memory_input(TEXTREC& f, const std::string& text) {
-  source = MemorySource{&text, 0, 0};
-  rtl::ASSIGN(f);
-  f.HANDLE = 0;
-  f.MODE = rtl::MODEINPUT;
-  f.TRANSFEROP = refill_from_memory;
-}
+// The fake that the reads and writes go to.  Static: it is large.
+fake_os::FakeOs os;
 
 void read_integers(benchmark::State& state, const char* line_end) {
   const std::vector<LONGINT> numbers = make_numbers(kNumbers);
   const std::string text = make_text(numbers, line_end);
+  os.clear();
+  if (!os.set_input(text)) {
+    state.SkipWithError("the input does not fit the fake");
+    return;
+  }
+  // At its end the input starts over, at a line boundary, so the stream
+  // never runs dry.
+  os.repeat_input = true;
+  const fake_os::Installed installed{os};
   static TEXTREC input;
-  open_memory_input(input, text);
+  rtl::OPENSTDIO(input, rtl::MODEINPUT, 0);
   rtl::INOUTRES = 0;
   std::size_t next = 0;
   for ([[maybe_unused]] auto _ : state) {
@@ -134,7 +114,7 @@ void read_integers(benchmark::State& state, const char* line_end) {
     rtl::INOUTRES = 0;
   }
   const std::uint64_t consumed =
-      source.delivered - static_cast<std::uint64_t>(input.BUFLIMIT - input.BUFINDEX);
+      os.bytes_read - static_cast<std::uint64_t>(input.BUFLIMIT - input.BUFINDEX);
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(static_cast<std::int64_t>(consumed));
   state.counters["bytes_per_number"] =
@@ -147,23 +127,13 @@ void BM_ReadIntegerLineEnd_CRLF(benchmark::State& state) { read_integers(state, 
 BENCHMARK(BM_ReadIntegerLineEnd_LF);
 BENCHMARK(BM_ReadIntegerLineEnd_CRLF);
 
-// The output side: the transfer forgets the buffer, as if it had been
-// written out, and counts its bytes.
-std::uint64_t written_out = 0;
-
-void discard_to_memory(TEXTREC& f) {
-  written_out += static_cast<std::uint64_t>(f.BUFINDEX);
-  f.BUFINDEX = 0;
-}
-
 void BM_WriteSignedInteger(benchmark::State& state) {
   const std::vector<LONGINT> numbers = make_numbers(kNumbers);
+  // The fake keeps the first bytes written and counts the rest.
+  os.clear();
+  const fake_os::Installed installed{os};
   static TEXTREC output;
-  rtl::ASSIGN(output);
-  output.HANDLE = 1;
-  output.MODE = rtl::MODEOUTPUT;
-  output.TRANSFEROP = discard_to_memory;
-  written_out = 0;
+  rtl::OPENSTDIO(output, rtl::MODEOUTPUT, 1);
   rtl::INOUTRES = 0;
   std::size_t next = 0;
   for ([[maybe_unused]] auto _ : state) {
@@ -178,7 +148,7 @@ void BM_WriteSignedInteger(benchmark::State& state) {
     rtl::INOUTRES = 0;
   }
   state.SetItemsProcessed(state.iterations());
-  const std::uint64_t bytes = written_out + static_cast<std::uint64_t>(output.BUFINDEX);
+  const std::uint64_t bytes = os.bytes_written + static_cast<std::uint64_t>(output.BUFINDEX);
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
   report_time_per_item(state, bytes);
 }

@@ -26,9 +26,15 @@ struct Expected {
 };
 
 unsigned digit_value(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  if (c >= 'A' && c <= 'F') {
+    return c - 'A' + 10;
+  }
+  if (c >= 'a' && c <= 'f') {
+    return c - 'a' + 10;
+  }
   return 16;  // a digit of no base
 }
 
@@ -60,7 +66,9 @@ Expected reference_convert(const unsigned char* token, std::size_t length) {
     }
   }
 
-  while (i + 1 < length && token[i] == '0') ++i;
+  while (i + 1 < length && token[i] == '0') {
+    ++i;
+  }
   e.digits_start = i + 1;
 
   if (i >= length) {
@@ -80,28 +88,32 @@ Expected reference_convert(const unsigned char* token, std::size_t length) {
     m = m * e.base + d;
   }
 
-  std::uint32_t bits = static_cast<std::uint32_t>(m);
-  if (e.negative) bits = 0U - bits;
+  auto bits = static_cast<std::uint32_t>(m);
+  if (e.negative) {
+    bits = 0U - bits;
+  }
   e.value = static_cast<std::int32_t>(bits);  // two's complement, as C++20 defines it
   return e;
 }
 
 [[noreturn]] void report_mismatch(const char* what, const unsigned char* token, std::size_t length,
                                   long long got, long long want) {
-  std::fprintf(stderr,
-               "convert_to_integer: %s differs: got %lld, expected %lld\ntoken (%zu bytes):", what,
-               got, want, length);
-  for (std::size_t i = 0; i < length; ++i) std::fprintf(stderr, " %02x", token[i]);
-  std::fprintf(stderr, "\ntoken as text: \"");
+  (void)std::fprintf(
+      stderr, "convert_to_integer: %s differs: got %lld, expected %lld\ntoken (%zu bytes):", what,
+      got, want, length);
+  for (std::size_t i = 0; i < length; ++i) {
+    (void)std::fprintf(stderr, " %02x", token[i]);
+  }
+  (void)std::fprintf(stderr, "\ntoken as text: \"");
   for (std::size_t i = 0; i < length; ++i) {
     const unsigned char c = token[i];
     if (c >= 32 && c < 127 && c != '"' && c != '\\') {
-      std::fputc(c, stderr);
+      (void)std::fputc(c, stderr);
     } else {
-      std::fprintf(stderr, "\\x%02x", c);
+      (void)std::fprintf(stderr, "\\x%02x", c);
     }
   }
-  std::fprintf(stderr, "\"\n");
+  (void)std::fprintf(stderr, "\"\n");
   std::abort();
 }
 
@@ -109,7 +121,9 @@ Expected reference_convert(const unsigned char* token, std::size_t length) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // A token has 1 to 255 bytes: read integer never hands over anything else.
-  if (size < 1 || size > 255) return 0;
+  if (size < 1 || size > 255) {
+    return 0;
+  }
 
   const Expected want = reference_convert(data, size);
 

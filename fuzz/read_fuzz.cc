@@ -67,21 +67,36 @@ const std::uint8_t* fuzz_input = nullptr;
 std::size_t fuzz_input_size = 0;
 
 [[noreturn]] void fail(const char* what) {
-  std::fprintf(stderr, "read_fuzz: %s\ninput (%zu bytes):", what, fuzz_input_size);
-  for (std::size_t i = 0; i < fuzz_input_size; ++i) std::fprintf(stderr, " %02x", fuzz_input[i]);
-  std::fprintf(stderr, "\n");
+  (void)std::fprintf(stderr, "read_fuzz: %s\ninput (%zu bytes):", what, fuzz_input_size);
+  for (std::size_t i = 0; i < fuzz_input_size; ++i) {
+    (void)std::fprintf(stderr, " %02x", fuzz_input[i]);
+  }
+  (void)std::fprintf(stderr, "\n");
   std::abort();
 }
 
+// The read call's stand-in is this target's own, not the tests' fake
+// (tests/support/fake_os.h): it cuts the text into a cycle of piece sizes
+// that the fuzzer chooses, where the fake knows one limit for every call; it
+// fills the rest of each buffer, so that a look past the bytes read shows;
+// and it checks each refill's arguments as the call comes, which is part of
+// what this target tests.  The fuzzing build, with clang and libFuzzer, has
+// no test support to link either.
 ssize_t serve_read(int fd, void* buf, std::size_t count) {
-  if (fd != STDIN_FILENO) fail("read from a handle other than standard input");
+  if (fd != STDIN_FILENO) {
+    fail("read from a handle other than standard input");
+  }
   if (buf != rtl::INPUT.BUFFER || count != static_cast<std::size_t>(rtl::INPUT.BUFCAPACITY)) {
     fail("a refill that is not one read of the whole buffer");
   }
-  if (rtl::INPUT.BUFINDEX < rtl::INPUT.BUFLIMIT) fail("a refill while unread bytes remain");
+  if (rtl::INPUT.BUFINDEX < rtl::INPUT.BUFLIMIT) {
+    fail("a refill while unread bytes remain");
+  }
   // Bounds the work after the end of the text: each of the 21 operations may
   // ask at most a few times, so more reads than bytes plus that means a loop.
-  if (++source->reads > source->size + 4 * kOperations) fail("reads without end");
+  if (++source->reads > source->size + std::size_t{4} * kOperations) {
+    fail("reads without end");
+  }
 
   std::size_t n = source->size - source->offset;
   std::size_t piece = 1;
@@ -89,8 +104,12 @@ ssize_t serve_read(int fd, void* buf, std::size_t count) {
     piece = source->pieces[source->next_piece];
     source->next_piece = (source->next_piece + 1) % source->piece_count;
   }
-  if (n > piece) n = piece;
-  if (n > count) n = count;
+  if (n > piece) {
+    n = piece;
+  }
+  if (n > count) {
+    n = count;
+  }
   auto* bytes = static_cast<std::uint8_t*>(buf);
   std::memcpy(bytes, source->text + source->offset, n);
   std::memset(bytes + n, source->filler, count - n);
@@ -98,9 +117,11 @@ ssize_t serve_read(int fd, void* buf, std::size_t count) {
   return static_cast<ssize_t>(n);
 }
 
-ssize_t refuse_write(int, const void*, std::size_t) { fail("reading wrote to an output handle"); }
+ssize_t refuse_write(int /*fd*/, const void* /*buf*/, std::size_t /*count*/) {
+  fail("reading wrote to an output handle");
+}
 
-int refuse_fstat(int, struct stat*) {
+int refuse_fstat(int /*fd*/, struct stat* /*st*/) {
   errno = EBADF;
   return -1;
 }
@@ -158,7 +179,9 @@ Outcome run(Source& s) {
       if (s.reads != reads_at_ctrl_z || rtl::INPUT.BUFINDEX != index_at_ctrl_z) {
         fail("input was read or consumed past a Ctrl-Z");
       }
-      if (is_read_integer && value != 0) fail("a number read after a Ctrl-Z");
+      if (is_read_integer && value != 0) {
+        fail("a number read after a Ctrl-Z");
+      }
     } else if (at_ctrl_z()) {
       ended_by_ctrl_z = true;
       reads_at_ctrl_z = s.reads;
@@ -168,8 +191,12 @@ Outcome run(Source& s) {
     if (rtl::INOUTRES != 0) {
       // These reads never fail, so the only result possible is an invalid
       // number, and only read integer sets it.
-      if (rtl::INOUTRES != 106 || !is_read_integer) fail("an I/O result other than 106");
-      if (value != 0) fail("an invalid number stored a value other than 0");
+      if (rtl::INOUTRES != 106 || !is_read_integer) {
+        fail("an I/O result other than 106");
+      }
+      if (value != 0) {
+        fail("an invalid number stored a value other than 0");
+      }
       out.inoutres = rtl::INOUTRES;
       out.failed_operation = op;
       rtl::INOUTRES = 0;
@@ -177,24 +204,30 @@ Outcome run(Source& s) {
     }
   }
 
-  const std::size_t unread = static_cast<std::size_t>(rtl::INPUT.BUFLIMIT - rtl::INPUT.BUFINDEX);
-  if (unread > s.offset) fail("more bytes unread than were delivered");
+  const auto unread = static_cast<std::size_t>(rtl::INPUT.BUFLIMIT - rtl::INPUT.BUFINDEX);
+  if (unread > s.offset) {
+    fail("more bytes unread than were delivered");
+  }
   out.consumed = s.offset - unread;
   source = nullptr;
   return out;
 }
 
 void describe(const char* name, const Outcome& o) {
-  std::fprintf(stderr, "%s: %d operations, failed at %d with %u, consumed %zu, values:", name,
-               o.operations_done, o.failed_operation, o.inoutres, o.consumed);
-  for (int i = 0; i < kNumbers; ++i) std::fprintf(stderr, " %d", o.values[i]);
-  std::fprintf(stderr, "\n");
+  (void)std::fprintf(stderr, "%s: %d operations, failed at %d with %u, consumed %zu, values:", name,
+                     o.operations_done, o.failed_operation, o.inoutres, o.consumed);
+  for (int value : o.values) {
+    (void)std::fprintf(stderr, " %d", value);
+  }
+  (void)std::fprintf(stderr, "\n");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 2) return 0;
+  if (size < 2) {
+    return 0;
+  }
   fuzz_input = data;
   fuzz_input_size = size;
 
@@ -202,8 +235,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   cut.piece_count = data[0] & 7;
   cut.filler = data[1];
   std::size_t header = 2 + cut.piece_count;
-  if (size < header) return 0;
-  for (std::size_t i = 0; i < cut.piece_count; ++i) cut.pieces[i] = std::size_t{data[2 + i]} + 1;
+  if (size < header) {
+    return 0;
+  }
+  for (std::size_t i = 0; i < cut.piece_count; ++i) {
+    cut.pieces[i] = std::size_t{data[2 + i]} + 1;
+  }
   cut.text = data + header;
   cut.size = size - header;
 
@@ -220,7 +257,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   bool same = a.operations_done == b.operations_done && a.failed_operation == b.failed_operation &&
               a.inoutres == b.inoutres && a.consumed == b.consumed;
-  for (int i = 0; i < kNumbers; ++i) same = same && a.values[i] == b.values[i];
+  for (int i = 0; i < kNumbers; ++i) {
+    same = same && a.values[i] == b.values[i];
+  }
   if (!same) {
     describe("cut reads  ", a);
     describe("whole reads", b);

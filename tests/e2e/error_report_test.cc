@@ -24,10 +24,10 @@ namespace {
 TEST(ProgramFile, IsLinkedAtFixedAddressesWithMainAndStartUpCode) {
   for (const std::string program : {SOMMA_PATH, SOMMA_FAULTY_PATH}) {
     SCOPED_TRACE(program);
-    EXPECT_TRUE(LinkedAtFixedAddresses(program));
-    EXPECT_EQ(PointerBits(program), 4 * kAddressDigits);
-    EXPECT_GT(Symbol(program, kProgramMain).size, 0u);
-    EXPECT_GT(Symbol(program, kOutermostCall).size, 0u);
+    EXPECT_TRUE(linked_at_fixed_addresses(program));
+    EXPECT_EQ(pointer_bits(program), 4 * kAddressDigits);
+    EXPECT_GT(symbol(program, kProgramMain).size, 0u);
+    EXPECT_GT(symbol(program, kOutermostCall).size, 0u);
   }
 }
 
@@ -45,15 +45,15 @@ class MalformedFirstNumber : public testing::TestWithParam<MalformedCase> {};
 TEST_P(MalformedFirstNumber, EndsWithReportAfterPrompt) {
   for (const auto& [in, out] :
        {std::pair{Via::kPipe, Via::kPipe}, std::pair{Via::kFile, Via::kFile}}) {
-    SCOPED_TRACE(std::string("stdin ") + Name(in) + ", stdout " + Name(out));
+    SCOPED_TRACE(std::string("stdin ") + name_of(in) + ", stdout " + name_of(out));
     RunOptions options;
     options.input = GetParam().input;
     options.in = in;
     options.out = out;
-    const RunResult r = RunProgram(options);
+    const RunResult r = run_program(options);
     EXPECT_EQ(r.status, 106);
     ASSERT_EQ(r.output.substr(0, kPromptLine.size()), kPromptLine);
-    ExpectMainReport(std::string_view(r.output).substr(kPromptLine.size()), 106, 10, SOMMA_PATH);
+    expect_main_report(std::string_view(r.output).substr(kPromptLine.size()), 106, 10, SOMMA_PATH);
     EXPECT_EQ(r.errors, "");
     // The rest of the malformed line and the lines after it are not read
     // past the one block that held them: nothing of a short input is left.
@@ -72,10 +72,10 @@ INSTANTIATE_TEST_SUITE_P(Words, MalformedFirstNumber,
 TEST(MalformedLaterNumber, EndsWithReportAndNoResultLine) {
   RunOptions options;
   options.input = "1\n2\n3\n4\nfive\n6\n";
-  const RunResult r = RunProgram(options);
+  const RunResult r = run_program(options);
   EXPECT_EQ(r.status, 106);
   ASSERT_EQ(r.output.substr(0, kPromptLine.size()), kPromptLine);
-  ExpectMainReport(std::string_view(r.output).substr(kPromptLine.size()), 106, 10, SOMMA_PATH);
+  expect_main_report(std::string_view(r.output).substr(kPromptLine.size()), 106, 10, SOMMA_PATH);
 }
 
 // A copy of the program file without its line table (nor symbols): the
@@ -86,8 +86,8 @@ TEST(StrippedProgram, ShowsPlainBacktraceLines) {
   std::filesystem::create_directories(dir);
   const std::filesystem::path copy = dir / "somma";
   std::filesystem::copy_file(SOMMA_PATH, copy, std::filesystem::copy_options::overwrite_existing);
-  Tool(STRIP_PATH, {copy.string()});
-  ASSERT_EQ(SourcePosition(copy.string(), Symbol(SOMMA_PATH, kProgramMain).start).rfind("??:", 0),
+  tool(STRIP_PATH, {copy.string()});
+  ASSERT_EQ(source_position(copy.string(), symbol(SOMMA_PATH, kProgramMain).start).rfind("??:", 0),
             0u)
       << "the copy still has a line table";
 
@@ -95,13 +95,13 @@ TEST(StrippedProgram, ShowsPlainBacktraceLines) {
   options.program = copy.string();
   options.input = "abc\n";
   options.out = Via::kFile;
-  const RunResult r = RunProgram(options);
+  const RunResult r = run_program(options);
   std::filesystem::remove_all(dir);
 
   EXPECT_EQ(r.status, 106);
   ASSERT_EQ(r.output.substr(0, kPromptLine.size()), kPromptLine);
   // The code is the same as the original's, whose symbols locate it.
-  ExpectPlainReport(std::string_view(r.output).substr(kPromptLine.size()), 106, SOMMA_PATH);
+  expect_plain_report(std::string_view(r.output).substr(kPromptLine.size()), 106, SOMMA_PATH);
 }
 
 // The report in the output of a run whose only other output is the
@@ -111,7 +111,7 @@ TEST(StrippedProgram, ShowsPlainBacktraceLines) {
 // output while it is written, before the exit sequence writes out the
 // prompt's stream; the rest follows the prompt.  Empty, and a test failure,
 // when the prompt is not where that puts it.
-std::string ReportAroundPrompt(const std::string& output) {
+std::string report_around_prompt(const std::string& output) {
   if (output.size() <= kPromptLine.size()) {
     ADD_FAILURE() << "no report after the prompt: " << testing::PrintToString(output);
     return {};
@@ -136,10 +136,10 @@ TEST(ErrorWhileMakingTheReport, WritesSecondReportWithPlainLines) {
   options.env = {"SOMMA_TEST_FAIL_LINE_TABLE=1"};
   options.input = "abc\n";
   options.out = Via::kFile;
-  const RunResult r = RunProgram(options);
+  const RunResult r = run_program(options);
   EXPECT_EQ(r.status, 100);
 
-  const std::string report = ReportAroundPrompt(r.output);
+  const std::string report = report_around_prompt(r.output);
   ASSERT_FALSE(report.empty());
 
   const std::string hex = "([0-9A-F]{" + std::to_string(kAddressDigits) + "})";
@@ -153,10 +153,10 @@ TEST(ErrorWhileMakingTheReport, WritesSecondReportWithPlainLines) {
   const std::uintptr_t first_error = std::stoull(m[1].str(), nullptr, 16);
   const std::uintptr_t second_error = std::stoull(m[2].str(), nullptr, 16);
 
-  const CodeRange main = Symbol(SOMMA_FAULTY_PATH, kProgramMain);
-  EXPECT_TRUE(main.Holds(first_error));
-  EXPECT_EQ(SourcePosition(SOMMA_FAULTY_PATH, first_error - 1), "main.cc:10");
-  EXPECT_TRUE(Symbol(SOMMA_FAULTY_PATH, "somma_test_failing_find").Holds(second_error));
+  const CodeRange main = symbol(SOMMA_FAULTY_PATH, kProgramMain);
+  EXPECT_TRUE(main.holds(first_error));
+  EXPECT_EQ(source_position(SOMMA_FAULTY_PATH, first_error - 1), "main.cc:10");
+  EXPECT_TRUE(symbol(SOMMA_FAULTY_PATH, "somma_test_failing_find").holds(second_error));
 
   std::vector<std::uintptr_t> backtrace;
   const std::string lines = m[3].str();
@@ -171,7 +171,7 @@ TEST(ErrorWhileMakingTheReport, WritesSecondReportWithPlainLines) {
   EXPECT_LE(backtrace.size(), 258u);
   EXPECT_EQ(backtrace.front(), second_error);
   EXPECT_EQ(backtrace[backtrace.size() - 2], first_error);
-  EXPECT_TRUE(Symbol(SOMMA_FAULTY_PATH, kOutermostCall).Holds(backtrace.back()));
+  EXPECT_TRUE(symbol(SOMMA_FAULTY_PATH, kOutermostCall).holds(backtrace.back()));
 }
 
 // A memory fault outside the report's frame walk is run-time error 216 at
@@ -183,12 +183,12 @@ TEST(MemoryFault, IsReportedAsRunTimeError216) {
   options.program = SOMMA_FAULTY_PATH;
   options.env = {"SOMMA_TEST_FAULT_READ=1"};
   options.input = "1\n";
-  const RunResult r = RunProgram(options);
+  const RunResult r = run_program(options);
   EXPECT_EQ(r.status, 216);
   EXPECT_EQ(r.errors, "");
   // How many reading routines lie between the read and main depends on the
   // optimisation: the report may fill a block of its stream.
-  const std::string report = ReportAroundPrompt(r.output);
+  const std::string report = report_around_prompt(r.output);
   ASSERT_FALSE(report.empty());
 
   const std::string hex = "([0-9A-F]{" + std::to_string(kAddressDigits) + "})";
@@ -200,16 +200,16 @@ TEST(MemoryFault, IsReportedAsRunTimeError216) {
   ASSERT_TRUE(std::regex_match(report, m, shape)) << testing::PrintToString(report);
   const std::uintptr_t fault = std::stoull(m[1].str(), nullptr, 16);
   EXPECT_EQ(m[2].str(), m[1].str()) << "the first backtrace line is not for the fault address";
-  EXPECT_TRUE(Symbol(SOMMA_FAULTY_PATH, "somma_test_faulting_read").Holds(fault))
+  EXPECT_TRUE(symbol(SOMMA_FAULTY_PATH, "somma_test_faulting_read").holds(fault))
       << std::hex << fault;
   // The reading routines between the faulting read and main, each once.
   EXPECT_GE(m[3].length(), 1);
   EXPECT_LE(m[3].length(), 16 * (5 + kAddressDigits));
   const std::uintptr_t in_main = std::stoull(m[4].str(), nullptr, 16);
-  EXPECT_TRUE(Symbol(SOMMA_FAULTY_PATH, kProgramMain).Holds(in_main)) << std::hex << in_main;
-  EXPECT_EQ(SourcePosition(SOMMA_FAULTY_PATH, in_main - 1), "main.cc:10");
+  EXPECT_TRUE(symbol(SOMMA_FAULTY_PATH, kProgramMain).holds(in_main)) << std::hex << in_main;
+  EXPECT_EQ(source_position(SOMMA_FAULTY_PATH, in_main - 1), "main.cc:10");
   const std::uintptr_t start_up = std::stoull(m[5].str(), nullptr, 16);
-  EXPECT_TRUE(Symbol(SOMMA_FAULTY_PATH, kOutermostCall).Holds(start_up)) << std::hex << start_up;
+  EXPECT_TRUE(symbol(SOMMA_FAULTY_PATH, kOutermostCall).holds(start_up)) << std::hex << start_up;
 }
 
 struct ErrnoCase {
@@ -229,11 +229,11 @@ TEST_P(ReadErrorNumber, IsShownInFullWithItsLow8BitsAsStatus) {
   options.env = {"SOMMA_TEST_FAIL_READ=1",
                  "SOMMA_TEST_ERRNO=" + std::to_string(GetParam().error_number)};
   options.input = "1\n";
-  const RunResult r = RunProgram(options);
+  const RunResult r = run_program(options);
   EXPECT_EQ(r.status, static_cast<int>(GetParam().shown & 255));
   ASSERT_EQ(r.output.substr(0, kPromptLine.size()), kPromptLine);
-  ExpectMainReport(std::string_view(r.output).substr(kPromptLine.size()), GetParam().shown, 10,
-                   SOMMA_FAULTY_PATH);
+  expect_main_report(std::string_view(r.output).substr(kPromptLine.size()), GetParam().shown, 10,
+                     SOMMA_FAULTY_PATH);
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, ReadErrorNumber,

@@ -39,13 +39,13 @@ TEST_P(FailingHandle, EndsWithItsErrorNumber) {
   options.in_path = c.in_path;
   options.out = c.out;
   options.out_path = c.out_path;
-  const RunResult r = RunProgram(options);
+  const RunResult r = run_program(options);
   EXPECT_EQ(r.status, c.status);
   EXPECT_EQ(r.errors, "");
   if (c.report_line != 0) {
     ASSERT_EQ(r.output.substr(0, kPromptLine.size()), kPromptLine);
-    ExpectMainReport(std::string_view(r.output).substr(kPromptLine.size()),
-                     static_cast<unsigned>(c.status), c.report_line, SOMMA_PATH);
+    expect_main_report(std::string_view(r.output).substr(kPromptLine.size()),
+                       static_cast<unsigned>(c.status), c.report_line, SOMMA_PATH);
   }
 }
 
@@ -87,17 +87,17 @@ TEST_P(DryNonBlockingPipe, ReportsTheReadThatFailed) {
   RunOptions options;
   options.input = c.input;
   options.nonblocking_input = true;
-  const RunResult r = RunProgram(options);
+  const RunResult r = run_program(options);
   EXPECT_EQ(r.status, 11);
   ASSERT_EQ(r.output.substr(0, c.written.size()), c.written);
-  ExpectMainReport(std::string_view(r.output).substr(c.written.size()), 11, c.report_line,
-                   SOMMA_PATH);
+  expect_main_report(std::string_view(r.output).substr(c.written.size()), 11, c.report_line,
+                     SOMMA_PATH);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Reads, DryNonBlockingPipe,
     testing::Values(DryPipeCase{"AtTheFinalWait", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n",
-                                kPromptLine + ResultLine(55), 17},
+                                kPromptLine + result_line(55), 17},
                     DryPipeCase{"AtANumber", "1\n2\n3\n", kPromptLine, 10},
                     // The number is read; the refill for the rest of its line fails, in
                     // the line-end part of the same statement.

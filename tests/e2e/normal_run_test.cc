@@ -13,7 +13,8 @@
 namespace e2e {
 namespace {
 
-std::string Lines(const std::vector<std::string>& lines) {
+// The lines, each ended by LF.
+std::string lf_lines(const std::vector<std::string>& lines) {
   std::string all;
   for (const std::string& line : lines) {
     all += line + "\n";
@@ -21,7 +22,7 @@ std::string Lines(const std::vector<std::string>& lines) {
   return all;
 }
 
-std::string Repeat(const std::string& line, int times) {
+std::string repeat(const std::string& line, int times) {
   std::string all;
   for (int i = 0; i < times; ++i) {
     all += line;
@@ -47,14 +48,14 @@ class SumTest : public testing::TestWithParam<SumCase> {};
 TEST_P(SumTest, WritesPromptAndSumAndExitsZero) {
   const SumCase& c = GetParam();
   for (const auto& [in, out] : kChannels) {
-    SCOPED_TRACE(std::string("stdin ") + Name(in) + ", stdout " + Name(out));
+    SCOPED_TRACE(std::string("stdin ") + name_of(in) + ", stdout " + name_of(out));
     RunOptions options;
     options.input = c.input;
     options.in = in;
     options.out = out;
-    const RunResult r = RunProgram(options);
+    const RunResult r = run_program(options);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, kPromptLine + ResultLine(c.sum));
+    EXPECT_EQ(r.output, kPromptLine + result_line(c.sum));
     EXPECT_EQ(r.errors, "");
   }
 }
@@ -62,12 +63,12 @@ TEST_P(SumTest, WritesPromptAndSumAndExitsZero) {
 INSTANTIATE_TEST_SUITE_P(
     Inputs, SumTest,
     testing::Values(SumCase{"OneToTenThenEnter",
-                            Lines({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", ""}), 55},
-                    SumCase{"InputEndsAfterThree", Lines({"1", "2", "3"}), 6},
+                            lf_lines({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", ""}), 55},
+                    SumCase{"InputEndsAfterThree", lf_lines({"1", "2", "3"}), 6},
                     SumCase{"LastLineWithoutLineEnd", "4\n12", 16}, SumCase{"EmptyInput", "", 0},
-                    SumCase{"TenMaximaWrap", Repeat("2147483647\n", 10), -10},
-                    SumCase{"WrapsToMinimum", "2147483647\n1\n" + Repeat("0\n", 8), -2147483648LL},
-                    SumCase{"ThreeNumbersOnALineGiveTheFirst", "7 8 9\n" + Repeat("1\n", 9) + "\n",
+                    SumCase{"TenMaximaWrap", repeat("2147483647\n", 10), -10},
+                    SumCase{"WrapsToMinimum", "2147483647\n1\n" + repeat("0\n", 8), -2147483648LL},
+                    SumCase{"ThreeNumbersOnALineGiveTheFirst", "7 8 9\n" + repeat("1\n", 9) + "\n",
                             16},
                     SumCase{"EmptyAndBlankLinesAreNoPasses", "\n   \n\t\n5\r\n\n6\n", 11},
                     SumCase{"CrLfAndPrefixedNumbers", "$10\r\n-3\r\n%101\r\n&17\r\n", 33}),
@@ -80,19 +81,19 @@ INSTANTIATE_TEST_SUITE_P(
 // enough to cross into the second block, so the final wait has to read on
 // across a refill and then stop.
 TEST(MoreThanTenLines, SumsTenAndLeavesTheRestUnread) {
-  const std::string ten = Repeat("1\n", 10);
+  const std::string ten = repeat("1\n", 10);
   const std::string eleventh = std::string(300, 'x') + "\n";
-  const std::string rest = Repeat("1000\n", 200);
+  const std::string rest = repeat("1000\n", 200);
   const std::string input = ten + eleventh + rest;
   ASSERT_LT(ten.size() + eleventh.size(), 512u);
   for (Via in : {Via::kPipe, Via::kFile}) {
-    SCOPED_TRACE(std::string("stdin ") + Name(in));
+    SCOPED_TRACE(std::string("stdin ") + name_of(in));
     RunOptions options;
     options.input = input;
     options.in = in;
-    const RunResult r = RunProgram(options);
+    const RunResult r = run_program(options);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, kPromptLine + ResultLine(10));
+    EXPECT_EQ(r.output, kPromptLine + result_line(10));
     EXPECT_EQ(r.unread, input.substr(512));
   }
 }

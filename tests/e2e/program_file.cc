@@ -11,13 +11,13 @@
 
 namespace e2e {
 
-CodeRange Symbol(const std::string& program, const std::string& name) {
+CodeRange symbol(const std::string& program, const std::string& name) {
   // One nm run per program file and test process.
   static std::map<std::string, std::map<std::string, CodeRange>> tables;
   auto found = tables.find(program);
   if (found == tables.end()) {
     std::map<std::string, CodeRange>& table = tables[program];
-    std::istringstream lines(Tool(NM_PATH, {"-S", "--defined-only", program}));
+    std::istringstream lines(tool(NM_PATH, {"-S", "--defined-only", program}));
     std::string line;
     while (std::getline(lines, line)) {
       // "address size type name"; symbols without a size have three fields.
@@ -41,7 +41,7 @@ CodeRange Symbol(const std::string& program, const std::string& name) {
   return symbol->second;
 }
 
-bool LinkedAtFixedAddresses(const std::string& program) {
+bool linked_at_fixed_addresses(const std::string& program) {
   std::ifstream file(program, std::ios::binary);
   unsigned char ident[EI_NIDENT] = {};
   file.read(reinterpret_cast<char*>(ident), sizeof ident);
@@ -57,7 +57,7 @@ bool LinkedAtFixedAddresses(const std::string& program) {
   return file && type == ET_EXEC;
 }
 
-int PointerBits(const std::string& program) {
+int pointer_bits(const std::string& program) {
   std::ifstream file(program, std::ios::binary);
   unsigned char ident[EI_NIDENT] = {};
   file.read(reinterpret_cast<char*>(ident), sizeof ident);
@@ -77,10 +77,10 @@ int PointerBits(const std::string& program) {
   }
 }
 
-std::string SourcePosition(const std::string& program, std::uintptr_t address) {
+std::string source_position(const std::string& program, std::uintptr_t address) {
   std::ostringstream hex;
   hex << "0x" << std::hex << address;
-  std::string answer = Tool(ADDR2LINE_PATH, {"-e", program, hex.str()});
+  std::string answer = tool(ADDR2LINE_PATH, {"-e", program, hex.str()});
   // "/dir/file.cc:10", then a newline, or " (discriminator 1)" first.
   answer = answer.substr(0, answer.find_first_of(" \n"));
   const std::size_t slash = answer.rfind('/');

@@ -11,25 +11,25 @@ namespace e2e {
 struct CodeRange {
   std::uintptr_t start = 0;
   std::uintptr_t size = 0;
-  bool Holds(std::uintptr_t address) const { return address >= start && address - start < size; }
+  bool holds(std::uintptr_t address) const { return address >= start && address - start < size; }
 };
 
 // The symbol's address and size from the file's symbol table (by nm); an
 // empty range and a test failure when the file does not define it.
-CodeRange Symbol(const std::string& program, const std::string& name);
+CodeRange symbol(const std::string& program, const std::string& name);
 
 // True for an ELF file of type ET_EXEC: not position-independent, so the
 // addresses its symbol table gives are the addresses it runs at.
-bool LinkedAtFixedAddresses(const std::string& program);
+bool linked_at_fixed_addresses(const std::string& program);
 
 // The width of the program's pointers from its ELF class: 32 or 64 bits;
 // 0 and a test failure for a file that is not ELF.
-int PointerBits(const std::string& program);
+int pointer_bits(const std::string& program);
 
 // The source position (from the debug line table, by addr2line) that holds
 // the address, as "file.cc:line" with the file's base name; "??:0" or
 // "??:?" when the table does not know it.
-std::string SourcePosition(const std::string& program, std::uintptr_t address);
+std::string source_position(const std::string& program, std::uintptr_t address);
 
 // The symbols the report's addresses are checked against.  COFF (Windows)
 // gives C names a leading underscore.

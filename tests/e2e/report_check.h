@@ -10,7 +10,7 @@ namespace e2e {
 
 inline const std::string kPromptLine = "Dammi 10 numeri interi:  \r\n";
 
-inline std::string ResultLine(long long sum) {
+inline std::string result_line(long long sum) {
   return "La somma dei 10 numeri e':  " + std::to_string(sum) + "\r\n";
 }
 
@@ -33,13 +33,13 @@ struct MainReport {
 // ended by `eol`, and its addresses to be where the program file says:
 // the error address inside main, on that line, and the one backtrace line
 // of the frame walk inside the start-up code that calls main.
-MainReport ExpectMainReport(std::string_view text, unsigned number, int line,
-                            const std::string& program, std::string_view eol = "\r\n");
+MainReport expect_main_report(std::string_view text, unsigned number, int line,
+                              const std::string& program, std::string_view eol = "\r\n");
 
 // The same report from a program file without a line table: every backtrace
 // line is plain, the address and nothing more.  Addresses are checked
 // against `symbols`, a file with the same code that still has its symbols.
-MainReport ExpectPlainReport(std::string_view text, unsigned number, const std::string& symbols,
-                             std::string_view eol = "\r\n");
+MainReport expect_plain_report(std::string_view text, unsigned number, const std::string& symbols,
+                               std::string_view eol = "\r\n");
 
 }  // namespace e2e

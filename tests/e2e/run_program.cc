@@ -3,34 +3,23 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <spawn.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
-#include <utmp.h>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
+#include "child_io.h"
 #include "runner.h"
 
 namespace e2e {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// Long enough for a loaded machine, short enough that a hung program fails
-// its test well before CTest's own timeout.
-constexpr auto kDeadline = std::chrono::seconds(10);
 
 class Fd {
  public:
@@ -72,7 +61,7 @@ struct Pipe {
   Fd write;
 };
 
-Pipe MakePipe() {
+Pipe make_pipe() {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
     ADD_FAILURE() << "pipe2: " << std::strerror(errno);
@@ -83,80 +72,11 @@ Pipe MakePipe() {
   return {std::move(r), std::move(w)};
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// Appends what can be read now; false at end of input (or EAGAIN on a
-// non-blocking descriptor, or EIO on a pty master whose slave has closed).
-bool ReadSome(int fd, std::string& into) {
-  char buf[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      return false;
-    }
-    into.append(buf, static_cast<std::size_t>(n));
-    return true;
-  }
-}
-
-std::string ReadRest(int fd) {
+std::string read_rest(int fd) {
   std::string rest;
-  while (ReadSome(fd, rest)) {
+  while (read_some(fd, rest)) {
   }
   return rest;
-}
-
-int StatusOf(int wait_status) {
-  if (WIFEXITED(wait_status)) {
-    return WEXITSTATUS(wait_status);
-  }
-  if (WIFSIGNALED(wait_status)) {
-    return -WTERMSIG(wait_status);
-  }
-  return kNotStarted;
-}
-
-int MillisecondsUntil(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-  return left.count() < 0 ? 0 : static_cast<int>(left.count());
-}
-
-// Reaps the child, killing it when the deadline passes first.
-int Reap(pid_t pid, Clock::time_point deadline, bool& timed_out) {
-  int wait_status = 0;
-  for (;;) {
-    const pid_t got = waitpid(pid, &wait_status, WNOHANG);
-    if (got == pid) {
-      return StatusOf(wait_status);
-    }
-    if (got < 0 && errno != EINTR) {
-      ADD_FAILURE() << "waitpid: " << std::strerror(errno);
-      return kNotStarted;
-    }
-    if (Clock::now() >= deadline) {
-      timed_out = true;
-      kill(pid, SIGKILL);
-      waitpid(pid, &wait_status, 0);
-      ADD_FAILURE() << "the program did not end in time and was killed";
-      return StatusOf(wait_status);
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
 }
 
 class TempDir {
@@ -183,17 +103,7 @@ class TempDir {
   std::string path_;
 };
 
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  pointers.reserve(strings.size() + 1);
-  for (std::string& s : strings) {
-    pointers.push_back(s.data());
-  }
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
-std::string ReadFile(const std::string& path) {
+std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream all;
   all << in.rdbuf();
@@ -202,7 +112,7 @@ std::string ReadFile(const std::string& path) {
 
 }  // namespace
 
-const char* Name(Via via) {
+const char* name_of(Via via) {
   switch (via) {
     case Via::kPipe:
       return "pipe";
@@ -218,7 +128,7 @@ const char* Name(Via via) {
   return "?";
 }
 
-RunResult RunProgram(const RunOptions& options) {
+RunResult run_program(const RunOptions& options) {
   RunResult result;
   const auto deadline = Clock::now() + kDeadline;
   TempDir dir;
@@ -237,8 +147,8 @@ RunResult RunProgram(const RunOptions& options) {
     case Via::kPipe:
       // All input goes in before the start, so it must fit the pipe.
       EXPECT_LT(options.input.size(), 65536u) << "input larger than a pipe holds";
-      in_pipe = MakePipe();
-      if (!WriteAll(in_pipe.write.get(), options.input)) {
+      in_pipe = make_pipe();
+      if (!write_all(in_pipe.write.get(), options.input)) {
         ADD_FAILURE() << "cannot fill the input pipe";
         return result;
       }
@@ -278,7 +188,7 @@ RunResult RunProgram(const RunOptions& options) {
   switch (options.out) {
     case Via::kPipe:
     case Via::kGonePipe:
-      out_pipe = MakePipe();
+      out_pipe = make_pipe();
       if (options.out == Via::kGonePipe) {
         out_pipe.read.reset();
       }
@@ -300,7 +210,7 @@ RunResult RunProgram(const RunOptions& options) {
       break;
   }
 
-  Pipe err_pipe = MakePipe();
+  Pipe err_pipe = make_pipe();
   posix_spawn_file_actions_adddup2(&actions, err_pipe.write.get(), 2);
 
   // The child starts as from a shell: SIGPIPE at its default and no signal
@@ -318,10 +228,10 @@ RunResult RunProgram(const RunOptions& options) {
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
   std::vector<std::string> argv_strings =
-      CommandLine(options.program, options.args, options.use_runner);
-  std::vector<std::string> env_strings = Environment(options.env, options.use_runner);
-  std::vector<char*> argv = Pointers(argv_strings);
-  std::vector<char*> envp = Pointers(env_strings);
+      command_line(options.program, options.args, options.use_runner);
+  std::vector<std::string> env_strings = environment(options.env, options.use_runner);
+  std::vector<char*> argv = pointers(argv_strings);
+  std::vector<char*> envp = pointers(env_strings);
 
   pid_t pid = -1;
   const int spawn_error =
@@ -341,7 +251,7 @@ RunResult RunProgram(const RunOptions& options) {
   }
   watched.push_back({err_pipe.read.get(), POLLIN, 0});
   while (!watched.empty() && !result.timed_out) {
-    const int ready = poll(watched.data(), watched.size(), MillisecondsUntil(deadline));
+    const int ready = poll(watched.data(), watched.size(), milliseconds_until(deadline));
     if (ready < 0 && errno == EINTR) {
       continue;
     }
@@ -351,7 +261,7 @@ RunResult RunProgram(const RunOptions& options) {
     for (auto it = watched.begin(); it != watched.end();) {
       if (it->revents != 0) {
         std::string& into = it->fd == err_pipe.read.get() ? result.errors : result.output;
-        if (!ReadSome(it->fd, into)) {
+        if (!read_some(it->fd, into)) {
           it = watched.erase(it);
           continue;
         }
@@ -359,15 +269,15 @@ RunResult RunProgram(const RunOptions& options) {
       ++it;
     }
   }
-  result.status = Reap(pid, deadline, result.timed_out);
+  result.status = reap(pid, deadline, result.timed_out);
 
   if (options.out == Via::kFile) {
-    result.output = ReadFile(out_path);
+    result.output = read_file(out_path);
   }
   if (options.in == Via::kPipe) {
     // With the write end kept open the read end is non-blocking, so this
     // stops at EAGAIN; otherwise at end of input.
-    result.unread = ReadRest(in_pipe.read.get());
+    result.unread = read_rest(in_pipe.read.get());
   } else if (options.in == Via::kFile) {
     const off_t offset = lseek(in_file.get(), 0, SEEK_CUR);
     if (offset >= 0 && static_cast<std::size_t>(offset) <= options.input.size()) {
@@ -379,7 +289,7 @@ RunResult RunProgram(const RunOptions& options) {
   return result;
 }
 
-std::string Tool(const std::string& path, const std::vector<std::string>& args) {
+std::string tool(const std::string& path, const std::vector<std::string>& args) {
   RunOptions options;
   options.program = path;
   options.args = args;
@@ -387,163 +297,12 @@ std::string Tool(const std::string& path, const std::vector<std::string>& args) 
   const char* tool_path = std::getenv("PATH");
   options.env = {std::string("PATH=") + (tool_path != nullptr ? tool_path : "/usr/bin:/bin"),
                  "LC_ALL=C"};
-  RunResult result = RunProgram(options);
+  RunResult result = run_program(options);
   if (result.status != 0) {
     ADD_FAILURE() << path << " exited with " << result.status << ": " << result.errors;
     return {};
   }
   return result.output;
-}
-
-std::string OnScreen(std::string_view written) {
-  std::string shown;
-  for (char c : written) {
-    if (c == '\n') {
-      shown += '\r';
-    }
-    shown += c;
-  }
-  return shown;
-}
-
-Terminal::Terminal(const std::vector<std::string>& env, const std::string& program)
-    : program_(program) {
-  int master = -1;
-  int slave = -1;
-  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
-    ADD_FAILURE() << "openpty: " << std::strerror(errno);
-    return;
-  }
-  fcntl(master, F_SETFD, FD_CLOEXEC);
-  termios modes;
-  tcgetattr(slave, &modes);
-  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
-  tcsetattr(slave, TCSANOW, &modes);
-
-  std::vector<std::string> argv_strings = CommandLine(program, {});
-  std::vector<std::string> env_strings = Environment(env);
-  std::vector<char*> argv = Pointers(argv_strings);
-  std::vector<char*> envp = Pointers(env_strings);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    // Only async-signal-safe calls between fork and exec.
-    (void)signal(SIGPIPE, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    if (login_tty(slave) != 0) {
-      _exit(126);
-    }
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
-  ::close(slave);
-  if (pid < 0) {
-    ADD_FAILURE() << "fork: " << std::strerror(errno);
-    ::close(master);
-    return;
-  }
-  pid_ = pid;
-  master_ = master;
-}
-
-Terminal::~Terminal() {
-  if (pid_ > 0 && status_ == kNotStarted) {
-    kill(pid_, SIGKILL);
-    int ignored;
-    waitpid(pid_, &ignored, 0);
-  }
-  if (master_ >= 0) {
-    ::close(master_);
-  }
-}
-
-// NOLINTNEXTLINE(readability-make-member-function-const): typing changes what the terminal shows
-void Terminal::Type(std::string_view keys) {
-  EXPECT_TRUE(WriteAll(master_, keys)) << "cannot type at the terminal";
-}
-
-const std::string& Terminal::ScreenOnceItHolds(std::size_t size) {
-  const auto deadline = Clock::now() + kDeadline;
-  while (!closed_ && screen_.size() < size) {
-    pollfd watched{master_, POLLIN, 0};
-    const int ready = poll(&watched, 1, MillisecondsUntil(deadline));
-    if (ready < 0 && errno == EINTR) {
-      continue;
-    }
-    if (ready <= 0) {
-      ADD_FAILURE() << "the screen did not show what was awaited in time: "
-                    << testing::PrintToString(screen_);
-      break;
-    }
-    if (!ReadSome(master_, screen_)) {
-      closed_ = true;  // EIO: every slave descriptor has closed
-    }
-  }
-  return screen_;
-}
-
-bool Terminal::Reaped(bool block) {
-  if (status_ != kNotStarted) {
-    return true;
-  }
-  int wait_status = 0;
-  const pid_t got = waitpid(pid_, &wait_status, block ? 0 : WNOHANG);
-  if (got == pid_) {
-    status_ = StatusOf(wait_status);
-    return true;
-  }
-  return false;
-}
-
-bool Terminal::WaitsForInput() {
-  // The kernel shows the system call a sleeping process is in: its number,
-  // then its arguments; a read of descriptor 0 is "<read's number> 0x0 ...",
-  // with the number of the processor the process runs as (an emulator's
-  // own, under one).
-  const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
-  const long read_number = ReadNumberAsShown(program_);
-  const auto deadline = Clock::now() + kDeadline;
-  while (Clock::now() < deadline) {
-    if (Reaped(false)) {
-      return false;
-    }
-    std::ifstream in(path);
-    long number = -1;
-    std::string first_argument;
-    if (in >> number >> first_argument && number == read_number && first_argument == "0x0") {
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  ADD_FAILURE() << "the program did not come to read its input in time";
-  return false;
-}
-
-bool Terminal::LeavesCanonicalInput() {
-  const auto deadline = Clock::now() + kDeadline;
-  while (Clock::now() < deadline) {
-    if (Reaped(false)) {
-      return false;
-    }
-    // The master shows the modes that the program's side has set.
-    termios modes;
-    if (tcgetattr(master_, &modes) == 0 && (modes.c_lflag & ICANON) == 0) {
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  ADD_FAILURE() << "the program did not leave canonical input in time";
-  return false;
-}
-
-int Terminal::Finish() {
-  ScreenOnceItHolds(static_cast<std::size_t>(-1));
-  bool timed_out = false;
-  if (status_ == kNotStarted) {
-    status_ = Reap(pid_, Clock::now() + kDeadline, timed_out);
-  }
-  return status_;
 }
 
 }  // namespace e2e

@@ -1,15 +1,14 @@
 // Runs a built program as a child process, the way its users start it: with
 // its standard input and output on pipes, regular files, devices, closed
-// descriptors or a pseudo-terminal.  Every wait has a deadline, so a program
-// that hangs fails its test instead of stopping the suite.
+// descriptors (terminal.h puts it on a pseudo-terminal).  Every wait has a
+// deadline, so a program that hangs fails its test instead of stopping the
+// suite.
 #pragma once
 
-#include <sys/types.h>
-
-#include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "child_io.h"
 
 namespace e2e {
 
@@ -22,7 +21,7 @@ enum class Via {
   kGonePipe,  // output only: a pipe whose read end is closed before the start
 };
 
-const char* Name(Via via);
+const char* name_of(Via via);
 
 struct RunOptions {
   std::string program = SOMMA_PATH;
@@ -43,9 +42,6 @@ struct RunOptions {
   bool use_runner = true;
 };
 
-// A status that no exit can give: the child could not be started.
-constexpr int kNotStarted = -1000;
-
 struct RunResult {
   // The exit status, or minus the signal number that ended the child.
   int status = kNotStarted;
@@ -57,62 +53,10 @@ struct RunResult {
   bool timed_out = false;
 };
 
-RunResult RunProgram(const RunOptions& options);
+RunResult run_program(const RunOptions& options);
 
 // Runs a tool (nm, strip, addr2line) with the arguments; its standard
 // output, or an empty string and a test failure when it does not exit 0.
-std::string Tool(const std::string& path, const std::vector<std::string>& args);
-
-// What a terminal in its usual output mode (ONLCR) shows for the bytes a
-// program writes: each LF becomes CR LF.
-std::string OnScreen(std::string_view written);
-
-// The program on a pseudo-terminal of its own, as its controlling terminal
-// and all three standard handles.  The terminal keeps its usual modes
-// (canonical input, CR typed for Enter read as LF, LF shown as CR LF), with
-// echo off, so that the screen shows exactly what the program writes.
-class Terminal {
- public:
-  explicit Terminal(const std::vector<std::string>& env = {},
-                    const std::string& program = SOMMA_PATH);
-  ~Terminal();
-  Terminal(const Terminal&) = delete;
-  Terminal& operator=(const Terminal&) = delete;
-
-  bool started() const { return pid_ > 0; }
-
-  // Types the keys at the terminal; Enter is "\r".
-  void Type(std::string_view keys);
-
-  // Everything the screen has shown, after waiting until it holds at least
-  // `size` bytes, the program's side has closed, or the deadline passed.
-  const std::string& ScreenOnceItHolds(std::size_t size);
-
-  // True once the program sleeps in a read of its standard input; false if
-  // it ends, or has not got there by the deadline.
-  bool WaitsForInput();
-
-  // True once the program's side has switched the terminal out of canonical
-  // input, as a console that edits lines itself does (Wine's) before it
-  // reads; keys typed earlier would reach it already cooked.  False if it
-  // ends, or has not done so by the deadline.
-  bool LeavesCanonicalInput();
-
-  // Reads the screen until the program's side closes, then reaps the
-  // program: its exit status as in RunResult.
-  int Finish();
-
-  const std::string& screen() const { return screen_; }
-
- private:
-  bool Reaped(bool block);
-
-  std::string program_;
-  pid_t pid_ = -1;
-  int master_ = -1;
-  int status_ = kNotStarted;
-  bool closed_ = false;
-  std::string screen_;
-};
+std::string tool(const std::string& path, const std::vector<std::string>& args);
 
 }  // namespace e2e

@@ -21,27 +21,27 @@ namespace e2e {
 
 namespace {
 
-const std::vector<std::string>& Runner() {
+const std::vector<std::string>& runner() {
   static const std::vector<std::string> words = {SOMMA_RUNNER_WORDS};
   return words;
 }
 
 }  // namespace
 
-std::vector<std::string> CommandLine(const std::string& program,
+std::vector<std::string> command_line(const std::string& program,
                                      const std::vector<std::string>& args, bool use_runner) {
   std::vector<std::string> line;
   if (use_runner) {
-    line = Runner();
+    line = runner();
   }
   line.push_back(program);
   line.insert(line.end(), args.begin(), args.end());
   return line;
 }
 
-std::vector<std::string> Environment(const std::vector<std::string>& env, bool use_runner) {
+std::vector<std::string> environment(const std::vector<std::string>& env, bool use_runner) {
   std::vector<std::string> all = env;
-  if (use_runner && !Runner().empty()) {
+  if (use_runner && !runner().empty()) {
     for (const char* name : std::vector<const char*>{SOMMA_RUNNER_ENVIRONMENT}) {
       if (const char* value = std::getenv(name)) {
         all.push_back(std::string(name) + "=" + value);
@@ -51,8 +51,8 @@ std::vector<std::string> Environment(const std::vector<std::string>& env, bool u
   return all;
 }
 
-long ReadNumberAsShown(const std::string& program) {
-  if (!Runner().empty()) {
+long read_number_as_shown(const std::string& program) {
+  if (!runner().empty()) {
     return SYS_read;
   }
   // e_machine follows e_ident and e_type in both ELF classes; the file is

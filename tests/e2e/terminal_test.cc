@@ -2,6 +2,8 @@
 // leaves as its line end is written, so the user sees the prompt before
 // typing and the result before the final Enter; writes that fail there are
 // reported at once.
+#include "terminal.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -15,37 +17,37 @@ namespace {
 
 const std::string kTenNumbersTyped = "1\r2\r3\r4\r5\r6\r7\r8\r9\r10\r";
 // How the terminal shows a line end the program writes: CR LF becomes CR CR LF.
-const std::string kShownLineEnd = OnScreen("\r\n");
+const std::string kShownLineEnd = on_screen("\r\n");
 
 TEST(AtTerminal, ShowsPromptBeforeInputAndResultBeforeFinalEnter) {
   Terminal t;
   ASSERT_TRUE(t.started());
-  const std::string prompt = OnScreen(kPromptLine);
-  EXPECT_EQ(t.ScreenOnceItHolds(prompt.size()), prompt);
-  EXPECT_TRUE(t.WaitsForInput());
+  const std::string prompt = on_screen(kPromptLine);
+  EXPECT_EQ(t.screen_once_it_holds(prompt.size()), prompt);
+  EXPECT_TRUE(t.waits_for_input());
 
-  t.Type(kTenNumbersTyped);
-  const std::string both = OnScreen(kPromptLine + ResultLine(55));
-  EXPECT_EQ(t.ScreenOnceItHolds(both.size()), both);
+  t.type(kTenNumbersTyped);
+  const std::string both = on_screen(kPromptLine + result_line(55));
+  EXPECT_EQ(t.screen_once_it_holds(both.size()), both);
   // Still running: waiting in the final read for Enter.
-  EXPECT_TRUE(t.WaitsForInput());
+  EXPECT_TRUE(t.waits_for_input());
 
-  t.Type("\r");
-  EXPECT_EQ(t.Finish(), 0);
+  t.type("\r");
+  EXPECT_EQ(t.finish(), 0);
   EXPECT_EQ(t.screen(), both);
 }
 
 TEST(AtTerminal, MalformedNumberShowsReportAtOnce) {
   Terminal t;
   ASSERT_TRUE(t.started());
-  const std::string prompt = OnScreen(kPromptLine);
-  EXPECT_EQ(t.ScreenOnceItHolds(prompt.size()), prompt);
-  EXPECT_TRUE(t.WaitsForInput());
-  t.Type("abc\r");
-  EXPECT_EQ(t.Finish(), 106);
+  const std::string prompt = on_screen(kPromptLine);
+  EXPECT_EQ(t.screen_once_it_holds(prompt.size()), prompt);
+  EXPECT_TRUE(t.waits_for_input());
+  t.type("abc\r");
+  EXPECT_EQ(t.finish(), 106);
   ASSERT_EQ(t.screen().substr(0, prompt.size()), prompt);
-  ExpectMainReport(std::string_view(t.screen()).substr(prompt.size()), 106, 10, SOMMA_PATH,
-                   kShownLineEnd);
+  expect_main_report(std::string_view(t.screen()).substr(prompt.size()), 106, 10, SOMMA_PATH,
+                     kShownLineEnd);
 }
 
 // Each line of the report leaves on its own write: when the write of its
@@ -54,9 +56,9 @@ TEST(AtTerminal, MalformedNumberShowsReportAtOnce) {
 TEST(AtTerminal, ReportLinesLeaveOneByOne) {
   Terminal t({"SOMMA_TEST_FAIL_WRITE=3"}, SOMMA_FAULTY_PATH);
   ASSERT_TRUE(t.started());
-  t.Type("abc\r");
-  EXPECT_EQ(t.Finish(), 106);
-  const std::regex shape(OnScreen(kPromptLine) + "Runtime error 106 at \\$[0-9A-F]{" +
+  t.type("abc\r");
+  EXPECT_EQ(t.finish(), 106);
+  const std::regex shape(on_screen(kPromptLine) + "Runtime error 106 at \\$[0-9A-F]{" +
                          std::to_string(kAddressDigits) + "}" + kShownLineEnd);
   EXPECT_TRUE(std::regex_match(t.screen(), shape)) << testing::PrintToString(t.screen());
 }
@@ -77,12 +79,12 @@ TEST_P(FailedWriteAtTerminal, IsReportedAtItsLine) {
   const FailedWriteCase& c = GetParam();
   Terminal t({"SOMMA_TEST_FAIL_WRITE=" + std::to_string(c.failing_write)}, SOMMA_FAULTY_PATH);
   ASSERT_TRUE(t.started());
-  t.Type(c.typed);
-  EXPECT_EQ(t.Finish(), 101);
-  const std::string before = OnScreen(c.shown_before_report);
+  t.type(c.typed);
+  EXPECT_EQ(t.finish(), 101);
+  const std::string before = on_screen(c.shown_before_report);
   ASSERT_EQ(t.screen().substr(0, before.size()), before);
-  ExpectMainReport(std::string_view(t.screen()).substr(before.size()), 101, c.report_line,
-                   SOMMA_FAULTY_PATH, kShownLineEnd);
+  expect_main_report(std::string_view(t.screen()).substr(before.size()), 101, c.report_line,
+                     SOMMA_FAULTY_PATH, kShownLineEnd);
 }
 
 INSTANTIATE_TEST_SUITE_P(

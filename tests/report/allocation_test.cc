@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <string>
 
@@ -21,30 +20,11 @@
 namespace report_test {
 namespace {
 
-// STDOUT writes out into this array instead of to a handle, so that nothing
-// on the way (such as a fake that records writes) allocates.
-char written[4096];
-std::size_t written_length = 0;
-
-void to_memory(rtl::TEXTREC& f) {
-  std::memcpy(written + written_length, f.BUFFER, static_cast<std::size_t>(f.BUFINDEX));
-  written_length += static_cast<std::size_t>(f.BUFINDEX);
-  f.BUFINDEX = 0;
-}
-
-struct Frame {
-  void* link;
-  void* address;
-};
-
 class ReportAllocationTest : public ::testing::Test {
  protected:
   ReportAllocationTest() {
-    os.devices.insert(1);  // a console: every line is written out at once
+    os.set_device(1);  // a console: every line is written out at once
     rtl::SYSINITSTDIO();
-    rtl::STDOUT.TRANSFEROP = to_memory;
-    rtl::STDOUT.LINEFLUSHOP = to_memory;
-    written_length = 0;
     for (std::size_t i = 0; i < 20; ++i) {
       frames[i] = Frame{i + 1 < 20 ? &frames[i + 1] : nullptr, code_address(0x402000 + i)};
     }
@@ -58,7 +38,9 @@ class ReportAllocationTest : public ::testing::Test {
   }
 
   ReportState state;
+  // The fake allocates nothing itself, so it can stand under the count.
   fake_os::FakeOs os;
+  fake_os::Installed installed{os};
   Frame frames[20];
 };
 
@@ -88,7 +70,7 @@ TEST_F(ReportAllocationTest, ReportWithFakeLineTableAllocatesNothing) {
   EXPECT_EQ(counts.news, 0);
   // A report of 1 + 1 + 9 + 1 lines was written (the walk stops at 9 on a
   // console), the second with the source position.
-  const std::string report(written, written_length);
+  const std::string report = os.written(1);
   EXPECT_EQ(report.substr(0, 22), "Runtime error 106 at $");
   EXPECT_NE(report.find("  main,  line 10 of main.cc\r\n"), std::string::npos);
   EXPECT_EQ(table.calls, 10);
@@ -102,7 +84,7 @@ TEST_F(ReportAllocationTest, ReportWithRealLineTableAllocatesNothing) {
   const allocation_counter::Counts counts = write_counted();
   EXPECT_EQ(counts.heap, 0);
   EXPECT_EQ(counts.news, 0);
-  EXPECT_EQ(std::string(written, 22), "Runtime error 106 at $");
+  EXPECT_EQ(os.written(1).substr(0, 22), "Runtime error 106 at $");
 }
 #else
 // libbacktrace has no mmap on Windows and reads the program file into the
@@ -114,12 +96,12 @@ TEST_F(ReportAllocationTest, RealLineTableAllocatesOnlyWhenItReadsTheFile) {
   RecordProperty("first_lookup_heap_allocations", first.heap);
   EXPECT_GT(first.heap, 0);
   EXPECT_EQ(first.news, 0);
-  EXPECT_EQ(std::string(written, 22), "Runtime error 106 at $");
-  written_length = 0;
+  EXPECT_EQ(os.written(1).substr(0, 22), "Runtime error 106 at $");
+  const std::size_t before = os.written(1).size();
   const allocation_counter::Counts second = write_counted();
   EXPECT_EQ(second.heap, 0);
   EXPECT_EQ(second.news, 0);
-  EXPECT_EQ(std::string(written, 22), "Runtime error 106 at $");
+  EXPECT_EQ(os.written(1).substr(before, 22), "Runtime error 106 at $");
 }
 #endif
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "report/backtrace_str.h"
 #include "tests/report/report_fixture.h"
@@ -21,20 +22,13 @@ constexpr std::uintptr_t kErrorAddress = 0x4015AE;
 constexpr std::uintptr_t kStartUpAddress = 0x40179A;
 constexpr int kStdout = 1;
 
-struct Frame {
-  void* link;
-  void* address;
-};
-
 class ErrorReportTest : public ::testing::Test {
  protected:
   // Opens the standard streams, standard output being a console or not, and
   // records an error in a routine whose frame is `main_frame`: the frame of
   // a routine called from the start-up code, with a nil link.
   void set_up(std::uint16_t code, bool console = false) {
-    if (console) {
-      os.devices.insert(kStdout);
-    }
+    os.set_device(kStdout, console);
     rtl::SYSINITSTDIO();
     error_code = code;
     error_frame = &main_frame;
@@ -53,6 +47,7 @@ class ErrorReportTest : public ::testing::Test {
 
   ReportState state;
   fake_os::FakeOs os;
+  fake_os::Installed installed{os};
   Frame main_frame{nullptr, code_address(kStartUpAddress)};
   std::uint16_t error_code = 0;
   void* error_frame = nullptr;
@@ -67,22 +62,16 @@ TEST_F(ErrorReportTest, FirstLineThenErrorAddressThenFramesThenEmptyLine) {
   EXPECT_EQ(os.written(2), "");
 }
 
+// With a nil base the walk writes nothing: three lines.
 TEST_F(ErrorReportTest, ErrorNumberIsShownInFull) {
   for (const std::uint16_t code : {0, 5, 101, 255, 256, 300, 65535}) {
-    os.writes.clear();
+    os.clear();
     set_up(code);
     error_frame = nullptr;
     EXPECT_EQ(report(), "Runtime error " + std::to_string(code) + " at $" +
                             plain_line(kErrorAddress).substr(3) + "\r\n" +
                             plain_line(kErrorAddress) + "\r\n\r\n");
   }
-}
-
-TEST_F(ErrorReportTest, NilBaseGivesThreeLines) {
-  set_up(300);
-  error_frame = nullptr;
-  EXPECT_EQ(report(), "Runtime error 300 at $" + plain_line(kErrorAddress).substr(3) + "\r\n" +
-                          plain_line(kErrorAddress) + "\r\n\r\n");
 }
 
 // The report has a stream of its own: what the program left in OUTPUT stays
@@ -102,12 +91,10 @@ TEST_F(ErrorReportTest, GoesToStdoutNotOutput) {
 TEST_F(ErrorReportTest, OnConsoleEachLineLeavesAtItsLineEnd) {
   set_up(106, /*console=*/true);
   write_report();
-  ASSERT_EQ(os.writes.size(), 4u);
-  EXPECT_EQ(os.writes[0].bytes,
-            "Runtime error 106 at $" + plain_line(kErrorAddress).substr(3) + "\r\n");
-  EXPECT_EQ(os.writes[1].bytes, plain_line(kErrorAddress) + "\r\n");
-  EXPECT_EQ(os.writes[2].bytes, plain_line(kStartUpAddress) + "\r\n");
-  EXPECT_EQ(os.writes[3].bytes, "\r\n");
+  EXPECT_EQ(os.writes_to(kStdout),
+            (std::vector<std::string>{
+                "Runtime error 106 at $" + plain_line(kErrorAddress).substr(3) + "\r\n",
+                plain_line(kErrorAddress) + "\r\n", plain_line(kStartUpAddress) + "\r\n", "\r\n"}));
 }
 
 TEST_F(ErrorReportTest, LinesCarryTheSourcePositionsTheTableKnows) {

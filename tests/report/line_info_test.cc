@@ -27,6 +27,10 @@ TEST(PlainRoutineNameTest, KeepsTheDeclaredNameOfALinkageName) {
       {"_ZN1a1b4mainEi", "main"},
       {"_ZN12_GLOBAL__N_14mainEv", "main"},
       {"_ZN7program4mainEv.cold", "main"},
+      // A routine declared static (or otherwise of internal linkage) has the
+      // linkage name _ZL<length><name>...
+      {"_ZL4mainv", "main"},
+      {"_ZL4mainii", "main"},
       {"main", "main"},
       {"rtl_call_outermost", "rtl_call_outermost"},
       {"", ""},
@@ -42,14 +46,6 @@ TEST(PlainRoutineNameTest, KeepsTheDeclaredNameOfALinkageName) {
   for (const auto& c : cases) {
     const std::string name = c.name;
     EXPECT_EQ(str(rtl::plain_routine_name(text(name))), c.plain) << name;
-  }
-}
-
-// A routine declared static (or otherwise of internal linkage) has the
-// linkage name _ZL<length><name>...
-TEST(PlainRoutineNameTest, InternalLinkageNameGivesTheDeclaredName) {
-  for (const std::string name : {"_ZL4mainv", "_ZL4mainii"}) {
-    EXPECT_EQ(str(rtl::plain_routine_name(text(name))), "main") << name;
   }
 }
 
@@ -88,40 +84,41 @@ class GetLineInfoTest : public ::testing::Test {
   ReportState state;
 };
 
-TEST_F(GetLineInfoTest, MissLeavesOutputsEmpty) {
-  FakeLineTable table;
-  table.succeed = false;
-  table.routine = "_ZN7program4mainEv";
-  table.source = "main.cc";
-  table.line = 10;
-  Outputs out;
-  EXPECT_FALSE(out.look_up(code_address(0x401000)));
-  EXPECT_EQ(str(out.routine), "");
-  EXPECT_EQ(str(out.source), "");
-  EXPECT_EQ(out.line, 0);
-  EXPECT_EQ(rtl::INOUTRES, 0);
-}
-
-TEST_F(GetLineInfoTest, DeliversPlainRoutineAndBaseSourceNameForTheByteBefore) {
-  FakeLineTable table;
-  table.routine = "_ZN7program4mainEv";
-  table.source = "/work/main/app/main.cc";
-  table.line = 10;
-  Outputs out;
-  EXPECT_TRUE(out.look_up(code_address(0x401000)));
-  EXPECT_EQ(table.last_pc, 0x400FFFu);
-  EXPECT_EQ(str(out.routine), "main");
-  EXPECT_EQ(str(out.source), "main.cc");
-  EXPECT_EQ(out.line, 10);
-}
-
-TEST_F(GetLineInfoTest, EmptyAnswerIsASuccessWithEmptyOutputs) {
-  FakeLineTable table;
-  Outputs out;
-  EXPECT_TRUE(out.look_up(code_address(0x401000)));
-  EXPECT_EQ(str(out.routine), "");
-  EXPECT_EQ(str(out.source), "");
-  EXPECT_EQ(out.line, 0);
+// The lookup's contract over a fake table: what it hands on of what the
+// table answered, for the byte before the address.
+TEST_F(GetLineInfoTest, HandsOnThePlainRoutineAndBaseSourceNameOfAFind) {
+  const struct {
+    const char* name;
+    bool table_succeeds;
+    const char* routine;
+    const char* source;
+    rtl::LONGINT line;
+    bool found;
+    const char* plain_routine;
+    const char* base_source;
+    rtl::LONGINT shown_line;
+  } cases[] = {
+      {"a miss leaves the outputs empty", false, "_ZN7program4mainEv", "main.cc", 10, false, "", "",
+       0},
+      {"a find", true, "_ZN7program4mainEv", "/work/main/app/main.cc", 10, true, "main", "main.cc",
+       10},
+      {"an empty answer is a success with empty outputs", true, "", "", 0, true, "", "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeLineTable table;
+    table.succeed = c.table_succeeds;
+    table.routine = c.routine;
+    table.source = c.source;
+    table.line = c.line;
+    Outputs out;
+    EXPECT_EQ(out.look_up(code_address(0x401000)), c.found);
+    EXPECT_EQ(table.last_pc, 0x400FFFu);
+    EXPECT_EQ(str(out.routine), c.plain_routine);
+    EXPECT_EQ(str(out.source), c.base_source);
+    EXPECT_EQ(out.line, c.shown_line);
+    EXPECT_EQ(rtl::INOUTRES, 0);
+  }
 }
 
 // A routine of this file, which is compiled without debug lines.

@@ -1,7 +1,5 @@
 #include "tests/report/report_fixture.h"
 
-#include <cstdio>
-
 #include "textio/inoutres.h"
 #include "textio/standard_streams.h"
 
@@ -58,13 +56,6 @@ FakeLineTable::FakeLineTable() {
 FakeLineTable::~FakeLineTable() {
   rtl::line_table = rtl::program_file_line_table;
   current = nullptr;
-}
-
-std::string plain_line(std::uintptr_t address) {
-  char digits[2 * sizeof(void*) + 1];
-  (void)std::snprintf(digits, sizeof digits, "%0*llX", static_cast<int>(2 * sizeof(void*)),
-                      static_cast<unsigned long long>(address));
-  return std::string("  $") + digits;
 }
 
 }  // namespace report_test

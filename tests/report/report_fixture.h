@@ -1,5 +1,5 @@
 // Shared set-up of the error-report tests.  The backtrace-line maker, the
-// line table, the error state, INOUTRES and the standard streams are all
+// line table, INOUTRES, ERRNO and the standard streams are all
 // process-wide, so every test starts from the state the program has at load
 // and leaves it so, whatever the test changed or however it failed.
 #pragma once
@@ -9,7 +9,8 @@
 
 #include "report/backtrace_str.h"
 #include "report/line_info.h"
-#include "textio/shortstring.h"
+#include "tests/support/frame.h"
+#include "tests/support/text.h"
 #include "textio/textrec.h"
 #include "textio/types.h"
 
@@ -53,23 +54,11 @@ class FakeLineTable {
   rtl::BACKTRACESTRFUNC_T maker_during_find = nullptr;
 };
 
-// A counted view of a test string; the string must outlive the view.
-inline rtl::Text text(const std::string& s) {
-  return rtl::Text{s.data(), static_cast<std::uint8_t>(s.size())};
-}
-
-template <std::uint8_t Capacity>
-std::string str(const rtl::SHORTSTRING<Capacity>& s) {
-  return std::string(s.chars, s.length);
-}
-
-inline std::string str(rtl::Text t) { return {t.chars, t.length}; }
-
-// The plain backtrace line of an address, spelt out independently of the
-// library: "  $" and one upper-case hex digit for each 4 bits of a pointer.
-std::string plain_line(std::uintptr_t address);
-
-// NOLINTNEXTLINE(performance-no-int-to-ptr): tests make up code addresses on purpose
-inline void* code_address(std::uintptr_t a) { return reinterpret_cast<void*>(a); }
+// Shared with the other tests (tests/support).
+using support::code_address;
+using support::Frame;
+using support::plain_line;
+using support::str;
+using support::text;
 
 }  // namespace report_test

@@ -1,123 +1,94 @@
 #include "tests/support/fake_os.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 
-#include "textio/os.h"
-#include "textio/os_posix.h"
-
 namespace fake_os {
 
-namespace {
-
-FakeOs* current = nullptr;
-
-// Per kind of call: how many calls have run, and whether the one planned to
-// be interrupted has been.
-struct Progress {
-  int number = 0;
-  bool interrupted = false;
-};
-Progress read_progress;
-Progress write_progress;
-
-// Decides the fate of the next call under `plan`: an errno to fail with, or
-// 0 to let it run.  An interrupted call does not count: its retry is the
-// same call.
-int fault(const FaultPlan& plan, Progress& progress) {
-  if (plan.interrupt_at == progress.number + 1 && !progress.interrupted) {
-    progress.interrupted = true;
-    return EINTR;
+void FakeOs::record(const Call& call) {
+  if (log_size < kMaxCalls) {
+    log[log_size++] = call;
+  } else {
+    ++calls_lost;
   }
-  const int n = ++progress.number;
-  if (plan.fail_at != 0 && (n == plan.fail_at || (plan.fail_after && n > plan.fail_at))) {
-    return plan.error;
+}
+
+void FakeOs::keep_written(const void* bytes, std::size_t count) {
+  const std::size_t kept = std::min(count, kOutputCapacity - output_size);
+  std::memcpy(output + output_size, bytes, kept);
+  output_size += kept;
+  output_lost += count - kept;
+  bytes_written += count;
+}
+
+std::size_t FakeOs::deliver(void* buf, std::size_t at_most) {
+  if (repeat_input && input_pos == input_size) {
+    input_pos = 0;
   }
-  return 0;
+  const std::size_t n = std::min(at_most, input_size - input_pos);
+  std::memcpy(buf, input_bytes + input_pos, n);
+  input_pos += n;
+  bytes_read += n;
+  return n;
 }
 
-// How many of `count` bytes the call numbered `number` may move.
-std::size_t limit(const FaultPlan& plan, const Progress& progress, std::size_t count) {
-  if (plan.stall_from != 0 && progress.number >= plan.stall_from) {
-    return 0;
+bool FakeOs::set_input(std::string_view bytes) {
+  input_size = std::min(bytes.size(), kInputCapacity);
+  std::memcpy(input_bytes, bytes.data(), input_size);
+  input_pos = 0;
+  return input_size == bytes.size();
+}
+
+bool FakeOs::is_device(int fd) const { return fd >= 0 && fd < kMaxHandles && device[fd]; }
+
+void FakeOs::set_device(int fd, bool is_device) {
+  if (fd >= 0 && fd < kMaxHandles) {
+    device[fd] = is_device;
   }
-  return plan.max_bytes == 0 ? count : std::min(count, plan.max_bytes);
-}
-
-ssize_t fake_read(int /*fd*/, void* buf, std::size_t count) {
-  FakeOs& os = *current;
-  ++os.read_calls;
-  os.read_requests.push_back(count);
-  if (const int e = fault(os.read_plan, read_progress)) {
-    errno = e;
-    return -1;
-  }
-  const std::size_t n =
-      std::min(limit(os.read_plan, read_progress, count), os.input.size() - os.input_pos);
-  std::memcpy(buf, os.input.data() + os.input_pos, n);
-  os.input_pos += n;
-  return static_cast<ssize_t>(n);
-}
-
-ssize_t fake_write(int fd, const void* buf, std::size_t count) {
-  FakeOs& os = *current;
-  ++os.write_calls;
-  if (const int e = fault(os.write_plan, write_progress)) {
-    errno = e;
-    return -1;
-  }
-  const std::size_t n = limit(os.write_plan, write_progress, count);
-  os.writes.push_back(Write{fd, std::string(static_cast<const char*>(buf), n)});
-  return static_cast<ssize_t>(n);
-}
-
-int fake_fstat(int fd, struct stat* st) {
-  FakeOs& os = *current;
-  ++os.fstat_calls;
-  std::memset(st, 0, sizeof *st);
-  st->st_mode = os.devices.contains(fd) ? S_IFCHR : S_IFREG;
-  return 0;
-}
-
-}  // namespace
-
-FakeOs::FakeOs() {
-  current = this;
-  read_progress = Progress{};
-  write_progress = Progress{};
-  rtl::os_calls = rtl::OsCalls{fake_read, fake_write, fake_fstat};
-}
-
-FakeOs::~FakeOs() {
-  rtl::os_calls = rtl::real_os_calls;
-  current = nullptr;
 }
 
 void FakeOs::clear() {
-  input.clear();
+  input_size = 0;
   input_pos = 0;
-  devices.clear();
-  read_plan = FaultPlan{};
-  write_plan = FaultPlan{};
-  read_calls = 0;
-  write_calls = 0;
-  fstat_calls = 0;
-  read_requests.clear();
-  writes.clear();
-  read_progress = Progress{};
-  write_progress = Progress{};
+  repeat_input = false;
+  std::fill(std::begin(device), std::end(device), false);
+  read_plan = write_plan = device_plan = FaultPlan{};
+  reads = writes = device_tests = PlanProgress{};
+  read_calls = write_calls = fstat_calls = 0;
+  bytes_read = bytes_written = 0;
+  log_size = calls_lost = 0;
+  output_size = output_lost = 0;
 }
 
 std::string FakeOs::written(int fd) const {
   std::string all;
-  for (const Write& w : writes) {
-    if (w.fd == fd) {
-      all += w.bytes;
-    }
+  for (const std::string& bytes : writes_to(fd)) {
+    all += bytes;
   }
   return all;
+}
+
+std::vector<std::string> FakeOs::writes_to(int fd) const {
+  std::vector<std::string> each;
+  for (std::size_t i = 0; i < log_size; ++i) {
+    const Call& c = log[i];
+    if (c.kind == Kind::kWrite && c.fd == fd && c.error == 0) {
+      const std::size_t end = std::min(c.written_before + c.moved, output_size);
+      const std::size_t start = std::min(c.written_before, end);
+      each.emplace_back(output + start, end - start);
+    }
+  }
+  return each;
+}
+
+std::vector<std::size_t> FakeOs::read_requests() const {
+  std::vector<std::size_t> asked;
+  for (std::size_t i = 0; i < log_size; ++i) {
+    if (log[i].kind == Kind::kRead) {
+      asked.push_back(log[i].asked);
+    }
+  }
+  return asked;
 }
 
 }  // namespace fake_os

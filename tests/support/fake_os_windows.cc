@@ -1,43 +1,17 @@
-// The in-memory stand-in on Windows: it takes the kernel32 entries of the
-// layer's table (textio/os_windows.h) and answers them with the same fault
-// plan as on POSIX systems.  The standard handles are 0, 1 and 2, so that a
-// test reads what reached standard output as written(1) on either platform.
-// Windows interrupts no call, so a plan's interrupt_at never applies here.
-#include <algorithm>
-#include <cstring>
-
+// The kernel32 calls of the fake, as os_windows.h's table holds them, run by
+// the same fault plan as on POSIX systems.  The standard handles are 0, 1
+// and 2, so that a test reads what reached standard output as written(1) on
+// either platform.  Windows interrupts no call, so a plan's interrupt_at
+// never applies here.
 #include "tests/support/fake_os.h"
-#include "textio/os.h"
-#include "textio/os_windows.h"
 
 namespace fake_os {
 
 namespace {
 
 FakeOs* current = nullptr;
-
-// How many calls of one kind have run.
-int read_number = 0;
-int write_number = 0;
 // What GetLastError answers: the error of the call that failed last.
 DWORD last_error = 0;
-
-// The error the next call fails with under `plan`, or 0 to let it run.
-int fault(const FaultPlan& plan, int& number) {
-  const int n = ++number;
-  if (plan.fail_at != 0 && (n == plan.fail_at || (plan.fail_after && n > plan.fail_at))) {
-    return plan.error;
-  }
-  return 0;
-}
-
-// How many of `count` bytes the call numbered `number` may move.
-std::size_t limit(const FaultPlan& plan, int number, std::size_t count) {
-  if (plan.stall_from != 0 && number >= plan.stall_from) {
-    return 0;
-  }
-  return plan.max_bytes == 0 ? count : std::min(count, plan.max_bytes);
-}
 
 int handle_number(HANDLE handle) { return rtl::stream_handle(handle); }
 
@@ -52,21 +26,22 @@ HANDLE WINAPI fake_get_std_handle(DWORD which) {
   }
 }
 
-BOOL WINAPI fake_read_file(HANDLE /*handle*/, LPVOID buf, DWORD count, LPDWORD got,
+BOOL WINAPI fake_read_file(HANDLE handle, LPVOID buf, DWORD count, LPDWORD got,
                            LPOVERLAPPED /*overlapped*/) {
   FakeOs& os = *current;
   ++os.read_calls;
-  os.read_requests.push_back(count);
+  const Fate fate = next_fate(os.read_plan, os.reads, count);
+  Call call{Kind::kRead, handle_number(handle), count, 0, 0, os.output_size + os.output_lost};
   *got = 0;
-  if (const int e = fault(os.read_plan, read_number)) {
-    last_error = static_cast<DWORD>(e);
+  if (fate.outcome == Outcome::kFail) {
+    call.error = fate.error;
+    os.record(call);
+    last_error = static_cast<DWORD>(fate.error);
     return FALSE;
   }
-  const std::size_t n =
-      std::min(limit(os.read_plan, read_number, count), os.input.size() - os.input_pos);
-  std::memcpy(buf, os.input.data() + os.input_pos, n);
-  os.input_pos += n;
-  *got = static_cast<DWORD>(n);
+  call.moved = os.deliver(buf, fate.bytes);
+  os.record(call);
+  *got = static_cast<DWORD>(call.moved);
   return TRUE;
 }
 
@@ -74,33 +49,43 @@ BOOL WINAPI fake_write_file(HANDLE handle, LPCVOID buf, DWORD count, LPDWORD wri
                             LPOVERLAPPED /*overlapped*/) {
   FakeOs& os = *current;
   ++os.write_calls;
+  const Fate fate = next_fate(os.write_plan, os.writes, count);
+  Call call{Kind::kWrite, handle_number(handle), count, 0, 0, os.output_size + os.output_lost};
   *written = 0;
-  if (const int e = fault(os.write_plan, write_number)) {
-    last_error = static_cast<DWORD>(e);
+  if (fate.outcome == Outcome::kFail) {
+    call.error = fate.error;
+    os.record(call);
+    last_error = static_cast<DWORD>(fate.error);
     return FALSE;
   }
-  const std::size_t n = limit(os.write_plan, write_number, count);
-  os.writes.push_back(Write{handle_number(handle), std::string(static_cast<const char*>(buf), n)});
-  *written = static_cast<DWORD>(n);
+  call.moved = fate.bytes;
+  os.keep_written(buf, call.moved);
+  os.record(call);
+  *written = static_cast<DWORD>(call.moved);
   return TRUE;
 }
 
 DWORD WINAPI fake_get_file_type(HANDLE handle) {
   FakeOs& os = *current;
   ++os.fstat_calls;
-  return os.devices.contains(handle_number(handle)) ? FILE_TYPE_CHAR : FILE_TYPE_DISK;
+  const Fate fate = next_fate(os.device_plan, os.device_tests, 0);
+  const int fd = handle_number(handle);
+  const int error = fate.outcome == Outcome::kFail ? fate.error : 0;
+  os.record(Call{Kind::kDeviceTest, fd, 0, 0, error, os.output_size + os.output_lost});
+  if (error != 0) {
+    last_error = static_cast<DWORD>(error);
+    return FILE_TYPE_UNKNOWN;
+  }
+  return os.is_device(fd) ? FILE_TYPE_CHAR : FILE_TYPE_DISK;
 }
 
 DWORD WINAPI fake_get_last_error() { return last_error; }
 
 }  // namespace
 
-FakeOs::FakeOs() {
-  current = this;
-  read_number = 0;
-  write_number = 0;
+Installed::Installed(FakeOs& os) : previous_(current), previous_calls_(rtl::os_calls) {
+  current = &os;
   last_error = 0;
-  rtl::os_calls = rtl::real_os_calls;
   rtl::os_calls.get_std_handle = fake_get_std_handle;
   rtl::os_calls.read_file = fake_read_file;
   rtl::os_calls.write_file = fake_write_file;
@@ -108,35 +93,9 @@ FakeOs::FakeOs() {
   rtl::os_calls.get_last_error = fake_get_last_error;
 }
 
-FakeOs::~FakeOs() {
-  rtl::os_calls = rtl::real_os_calls;
-  current = nullptr;
-}
-
-void FakeOs::clear() {
-  input.clear();
-  input_pos = 0;
-  devices.clear();
-  read_plan = FaultPlan{};
-  write_plan = FaultPlan{};
-  read_calls = 0;
-  write_calls = 0;
-  fstat_calls = 0;
-  read_requests.clear();
-  writes.clear();
-  read_number = 0;
-  write_number = 0;
-  last_error = 0;
-}
-
-std::string FakeOs::written(int fd) const {
-  std::string all;
-  for (const Write& w : writes) {
-    if (w.fd == fd) {
-      all += w.bytes;
-    }
-  }
-  return all;
+Installed::~Installed() {
+  rtl::os_calls = previous_calls_;
+  current = previous_;
 }
 
 }  // namespace fake_os

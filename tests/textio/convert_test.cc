@@ -10,7 +10,7 @@
 
 namespace {
 
-using textio_test::text;
+using support::text;
 
 struct Case {
   std::string token;

@@ -1,7 +1,6 @@
 // The streams never touch the heap: whole runs of the program's stream work
 // are made while every allocation of the process is counted.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstddef>
@@ -11,9 +10,9 @@
 #include <string>
 
 #include "tests/support/allocation_counter.h"
+#include "tests/support/fake_os.h"
 #include "textio/inoutres.h"
 #include "textio/os.h"
-#include "textio/os_posix.h"
 #include "textio/read.h"
 #include "textio/standard_streams.h"
 #include "textio/write.h"
@@ -59,66 +58,9 @@ TEST(AllocationCounterTest, SeesEveryKindOfAllocation) {
   EXPECT_EQ(none.heap + none.news, 0);
 }
 
-// An operating-system layer that itself allocates nothing: fixed input, a
-// fixed output area, and a fault plan of one failing call per kind.
-struct QuietOs {
-  const char* input;
-  std::size_t input_size;
-  std::size_t input_pos;
-  std::size_t max_read;  // bytes per read; 0 for no limit
-  bool stdout_is_device;
-  int fail_read_at;  // 0 for none
-  int read_error;
-  int fail_write_at;  // 0 for none
-  int reads;
-  int writes;
-  char output[2048];
-  std::size_t output_size;
-};
-QuietOs quiet;
-
-ssize_t quiet_read(int /*fd*/, void* buf, std::size_t count) {
-  if (++quiet.reads == quiet.fail_read_at) {
-    errno = quiet.read_error;
-    return -1;
-  }
-  std::size_t n = quiet.input_size - quiet.input_pos;
-  if (n > count) {
-    n = count;
-  }
-  if (quiet.max_read != 0 && n > quiet.max_read) {
-    n = quiet.max_read;
-  }
-  std::memcpy(buf, quiet.input + quiet.input_pos, n);
-  quiet.input_pos += n;
-  return static_cast<ssize_t>(n);
-}
-
-ssize_t quiet_write(int fd, const void* buf, std::size_t count) {
-  if (++quiet.writes == quiet.fail_write_at) {
-    errno = EIO;
-    return -1;
-  }
-  if (fd == 1 && quiet.output_size + count <= sizeof quiet.output) {
-    std::memcpy(quiet.output + quiet.output_size, buf, count);
-    quiet.output_size += count;
-  }
-  return static_cast<ssize_t>(count);
-}
-
-int quiet_fstat(int fd, struct stat* st) {
-  std::memset(st, 0, sizeof *st);
-  st->st_mode = (quiet.stdout_is_device && fd == 1) ? S_IFCHR : S_IFREG;
-  return 0;
-}
-
-class QuietOsGuard {
- public:
-  QuietOsGuard() { rtl::os_calls = rtl::OsCalls{quiet_read, quiet_write, quiet_fstat}; }
-  ~QuietOsGuard() { rtl::os_calls = rtl::real_os_calls; }
-  QuietOsGuard(const QuietOsGuard&) = delete;
-  QuietOsGuard& operator=(const QuietOsGuard&) = delete;
-};
+// The fake allocates nothing itself, so every allocation counted below would
+// be the streams'.  Static: it is large, and lives as long as the test.
+fake_os::FakeOs os;
 
 // What the run saw: the sum and every non-zero I/O result, taken and
 // cleared after each operation as the program's I/O check does (which would
@@ -203,17 +145,14 @@ TEST(NoAllocationTest, WholeRunsOfTheStreamsAllocateNothing) {
       {"bad numbers, Ctrl-Z, failed write", troubled, 7, true, 0, 2, 1, "106 106 101 "},
       {"failed read", ordinary, 4, false, 3, 0, 45, "152 "},
   };
-  QuietOsGuard guard;
+  const fake_os::Installed installed{os};
   for (const auto& run : runs) {
     SCOPED_TRACE(run.name);
-    quiet = QuietOs{};
-    quiet.input = run.input.data();
-    quiet.input_size = run.input.size();
-    quiet.max_read = run.max_read;
-    quiet.stdout_is_device = run.device;
-    quiet.fail_read_at = run.fail_read_at;
-    quiet.read_error = EISDIR;
-    quiet.fail_write_at = run.fail_write_at;
+    os.clear();
+    os.set_input(run.input);
+    os.read_plan = {.fail_at = run.fail_read_at, .error = EISDIR, .max_bytes = run.max_read};
+    os.write_plan = {.fail_at = run.fail_write_at, .error = EIO};
+    os.set_device(1, run.device);
     RunResult result{};
     const allocation_counter::Counts counts =
         allocation_counter::count([&] { run_program(result); });
@@ -222,16 +161,15 @@ TEST(NoAllocationTest, WholeRunsOfTheStreamsAllocateNothing) {
     // The run did its work.
     EXPECT_EQ(result.sum, run.sum);
     EXPECT_EQ(codes_of(result), run.codes);
-    EXPECT_GT(quiet.reads, 0);
-    EXPECT_GT(quiet.writes, 0);
+    EXPECT_GT(os.read_calls, 0);
+    EXPECT_GT(os.write_calls, 0);
   }
   // The ordinary runs wrote both lines and the report's line.
-  quiet = QuietOs{};
-  quiet.input = ordinary.data();
-  quiet.input_size = ordinary.size();
+  os.clear();
+  os.set_input(ordinary);
   RunResult result{};
   run_program(result);
-  EXPECT_EQ(std::string(quiet.output, quiet.output_size),
+  EXPECT_EQ(os.written(1),
             "Dammi 10 numeri interi:  \r\nLa somma dei 10 numeri e':  55\r\n"
             "Runtime error 106\r\n");
 }

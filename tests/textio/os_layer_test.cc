@@ -19,12 +19,12 @@
 namespace {
 
 using rtl::INOUTRES;
-using textio_test::text;
+using support::text;
 
 class OsLayerTest : public textio_test::StreamTest {};
 
 TEST_F(OsLayerTest, InterruptedReadIsRetried) {
-  os.input = "abc";
+  os.set_input("abc");
   os.read_plan.interrupt_at = 1;
   char buf[8];
   std::size_t got = 99;
@@ -35,7 +35,7 @@ TEST_F(OsLayerTest, InterruptedReadIsRetried) {
 }
 
 TEST_F(OsLayerTest, InterruptedRefillIsNoError) {
-  os.input = "41\r\n";
+  os.set_input("41\r\n");
   os.read_plan.interrupt_at = 1;
   rtl::LONGINT n = 0;
   rtl::read_integer(rtl::INPUT, n);
@@ -44,44 +44,36 @@ TEST_F(OsLayerTest, InterruptedRefillIsNoError) {
   EXPECT_EQ(os.read_calls, 2);
 }
 
-TEST_F(OsLayerTest, PartialWritesAreContinuedUntilAllIsWritten) {
-  os.write_plan.max_bytes = 7;
+// The layer's write goes on after a partial write and after an
+// interruption, and stops at a failed call or at one that moves nothing,
+// with the total written until then.
+TEST_F(OsLayerTest, WriteGoesOnUntilAllIsWrittenOrACallFails) {
   const std::string bytes = "twenty bytes of text";
-  std::size_t written = 0;
-  EXPECT_TRUE(rtl::os_write(1, bytes.data(), bytes.size(), written));
-  EXPECT_EQ(written, 20U);
-  EXPECT_EQ(os.write_calls, 3);
-  EXPECT_EQ(os.written(1), bytes);
-}
-
-TEST_F(OsLayerTest, InterruptedWriteIsRetried) {
-  os.write_plan.max_bytes = 7;
-  os.write_plan.interrupt_at = 2;
-  const std::string bytes = "twenty bytes of text";
-  std::size_t written = 0;
-  EXPECT_TRUE(rtl::os_write(1, bytes.data(), bytes.size(), written));
-  EXPECT_EQ(written, 20U);
-  EXPECT_EQ(os.write_calls, 4);
-  EXPECT_EQ(os.written(1), bytes);
-}
-
-TEST_F(OsLayerTest, FailingWriteReturnsTotalWrittenSoFar) {
-  os.write_plan = {.fail_at = 3, .error = ENOSPC, .max_bytes = 7};
-  const std::string bytes = "twenty bytes of text";
-  std::size_t written = 0;
-  EXPECT_FALSE(rtl::os_write(1, bytes.data(), bytes.size(), written));
-  EXPECT_EQ(written, 14U);
-  EXPECT_EQ(rtl::os_last_error(), ENOSPC);
-  EXPECT_EQ(os.write_calls, 3);
-}
-
-TEST_F(OsLayerTest, WriteThatMovesNothingEndsShort) {
-  os.write_plan = {.max_bytes = 5, .stall_from = 2};
-  const std::string bytes = "twenty bytes of text";
-  std::size_t written = 0;
-  rtl::os_write(1, bytes.data(), bytes.size(), written);
-  EXPECT_EQ(written, 5U);
-  EXPECT_EQ(os.write_calls, 2);
+  const struct {
+    const char* name;
+    std::size_t written;  // the total it gives
+    fake_os::FaultPlan plan;
+    int calls;
+    bool succeeds;
+  } cases[] = {
+      {"partial writes are continued", 20, {.max_bytes = 7}, 3, true},
+      {"an interrupted write is retried", 20, {.max_bytes = 7, .interrupt_at = 2}, 4, true},
+      {"a failed call ends it", 14, {.fail_at = 3, .error = ENOSPC, .max_bytes = 7}, 3, false},
+      {"a call that moves nothing ends it short", 5, {.max_bytes = 5, .stall_from = 2}, 2, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    os.clear();
+    os.write_plan = c.plan;
+    std::size_t written = 99;
+    EXPECT_EQ(rtl::os_write(1, bytes.data(), bytes.size(), written), c.succeeds);
+    EXPECT_EQ(written, c.written);
+    EXPECT_EQ(os.write_calls, c.calls);
+    EXPECT_EQ(os.written(1), bytes.substr(0, c.written));
+    if (!c.succeeds) {
+      EXPECT_EQ(rtl::os_last_error(), c.plan.error);
+    }
+  }
 }
 
 TEST_F(OsLayerTest, StreamWriteOutSurvivesShortCalls) {
@@ -95,14 +87,16 @@ TEST_F(OsLayerTest, StreamWriteOutSurvivesShortCalls) {
   EXPECT_EQ(os.written(1), line);
 }
 
+// The error number goes through the mapping (inoutres_test.cc); a
+// gone reader is a failure here, not the end of input that a read makes of it.
 TEST_F(OsLayerTest, DoWriteMapsTheErrorAndReturnsTheCountWritten) {
   const struct {
     int error;
     std::uint16_t code;
-  } cases[] = {{EBADF, 9}, {EISDIR, 152}, {ENOSPC, 159}, {EPIPE, 5}, {EIO, 5}};
+  } cases[] = {{EISDIR, 152}, {EPIPE, 5}};
   for (const auto& c : cases) {
-    fake_os::FakeOs fresh;
-    fresh.write_plan = {.fail_at = 2, .error = c.error, .max_bytes = 4};
+    os.clear();
+    os.write_plan = {.fail_at = 2, .error = c.error, .max_bytes = 4};
     INOUTRES = 0;
     const std::uint8_t bytes[10] = {};
     EXPECT_EQ(rtl::DO_WRITE(1, bytes, 10), 4);
@@ -112,7 +106,7 @@ TEST_F(OsLayerTest, DoWriteMapsTheErrorAndReturnsTheCountWritten) {
 }
 
 TEST_F(OsLayerTest, RefillsAskForTheWholeBuffer) {
-  os.input = std::string(300, ' ') + "12\r\n" + std::string(300, ' ') + "34\r\n";
+  os.set_input(std::string(300, ' ') + "12\r\n" + std::string(300, ' ') + "34\r\n");
   os.read_plan.max_bytes = 100;
   rtl::LONGINT a = 0;
   rtl::LONGINT b = 0;
@@ -121,14 +115,14 @@ TEST_F(OsLayerTest, RefillsAskForTheWholeBuffer) {
   rtl::read_integer(rtl::INPUT, b);
   EXPECT_EQ(a, 12);
   EXPECT_EQ(b, 34);
-  ASSERT_GE(os.read_requests.size(), 7U);
-  for (std::size_t request : os.read_requests) {
+  ASSERT_GE(os.read_requests().size(), 7U);
+  for (std::size_t request : os.read_requests()) {
     EXPECT_EQ(request, 256U);
   }
 }
 
 TEST_F(OsLayerTest, BrokenPipeReadIsPlainEndOfInput) {
-  os.input = "9\r\n";
+  os.set_input("9\r\n");
   os.read_plan = {.fail_at = 1, .fail_after = true, .error = EPIPE};
   rtl::LONGINT n = 5;
   rtl::read_integer(rtl::INPUT, n);
@@ -144,15 +138,17 @@ TEST_F(OsLayerTest, BrokenPipeReadIsPlainEndOfInput) {
   EXPECT_EQ(rtl::ERRNO, 0);
 }
 
+// The error number goes through the mapping, which inoutres_test.cc tests:
+// one number that the table changes, one that it passes on.
 TEST_F(OsLayerTest, OtherFailedReadsLeaveTheMappedCode) {
   const struct {
     int error;
     std::uint16_t code;
-  } cases[] = {{EISDIR, 152}, {EBADF, 9}, {EIO, 5}, {ENXIO, 6}, {EAGAIN, 11}};
+  } cases[] = {{EISDIR, 152}, {EAGAIN, 11}};
   for (const auto& c : cases) {
-    fake_os::FakeOs fresh;
-    fresh.input = "1\r\n";
-    fresh.read_plan = {.fail_at = 1, .error = c.error};
+    os.clear();
+    os.set_input("1\r\n");
+    os.read_plan = {.fail_at = 1, .error = c.error};
     reset();
     rtl::LONGINT n = 5;
     rtl::read_integer(rtl::INPUT, n);

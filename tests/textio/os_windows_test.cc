@@ -19,7 +19,7 @@
 namespace {
 
 using rtl::INOUTRES;
-using textio_test::text;
+using support::text;
 
 class OsWindowsTest : public textio_test::StreamTest {};
 
@@ -187,7 +187,7 @@ TEST(OsWindowsCallsTest, FailedWriteIsMappedThenAWriteErrorOfTheStream) {
 // --- through the in-memory fake and its fault plan ---
 
 TEST_F(OsWindowsTest, BrokenPipeReadIsPlainEndOfInput) {
-  os.input = "9\r\n";
+  os.set_input("9\r\n");
   os.read_plan = {.fail_at = 1, .fail_after = true, .error = ERROR_BROKEN_PIPE};
   rtl::LONGINT n = 5;
   rtl::read_integer(rtl::INPUT, n);
@@ -200,7 +200,7 @@ TEST_F(OsWindowsTest, BrokenPipeReadIsPlainEndOfInput) {
 }
 
 TEST_F(OsWindowsTest, FailedReadAfterALineEndsTheNextNumber) {
-  os.input = "7\r\n8\r\n";
+  os.set_input("7\r\n8\r\n");
   os.read_plan = {.fail_at = 2, .error = ERROR_NOT_READY, .max_bytes = 3};
   rtl::LONGINT n = 0;
   rtl::read_integer(rtl::INPUT, n);

@@ -23,7 +23,7 @@ class ReadTest : public textio_test::StreamTest {
   // Starts over on `input`, each refill moving at most `max_bytes` (0: all).
   void feed(const std::string& input, std::size_t max_bytes = 0) {
     os.clear();
-    os.input = input;
+    os.set_input(input);
     os.read_plan.max_bytes = max_bytes;
     reset();
   }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/support/fake_os.h"
+#include "tests/support/text.h"
 #include "textio/inoutres.h"
 #include "textio/shortstring.h"
 #include "textio/standard_streams.h"
@@ -21,6 +22,10 @@ class StreamTest : public ::testing::Test {
  protected:
   StreamTest() { reset(); }
 
+  void TearDown() override {
+    EXPECT_EQ(os.calls_lost + os.output_lost, 0U) << "the fake's log or output overflowed";
+  }
+
   // Opens the five streams again, e.g. after marking handles as devices.
   static void reset() {
     rtl::SYSINITSTDIO();
@@ -29,12 +34,8 @@ class StreamTest : public ::testing::Test {
   }
 
   fake_os::FakeOs os;
+  fake_os::Installed installed{os};
 };
-
-// A counted view of a test string; the string must outlive the view.
-inline rtl::Text text(const std::string& s) {
-  return rtl::Text{s.data(), static_cast<std::uint8_t>(s.size())};
-}
 
 // The bytes waiting in an output stream's buffer.
 inline std::string waiting(const rtl::TEXTREC& f) {

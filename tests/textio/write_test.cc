@@ -16,16 +16,16 @@ namespace {
 
 using rtl::INOUTRES;
 using rtl::OUTPUT;
-using textio_test::text;
+using support::text;
 using textio_test::waiting;
 
 class WriteTest : public textio_test::StreamTest {
  protected:
-  // Sizes of the successful writes, in order.
+  // Sizes of the successful writes to standard output, in order.
   std::vector<std::size_t> write_sizes() const {
     std::vector<std::size_t> sizes;
-    for (const fake_os::Write& w : os.writes) {
-      sizes.push_back(w.bytes.size());
+    for (const std::string& bytes : os.writes_to(1)) {
+      sizes.push_back(bytes.size());
     }
     return sizes;
   }
@@ -59,7 +59,8 @@ TEST_F(WriteTest, StandardStreamsOpenOnTheirHandles) {
 }
 
 TEST_F(WriteTest, OnlyOutputStreamsOnDevicesFlushPerLine) {
-  os.devices = {0, 1};
+  os.set_device(0);
+  os.set_device(1);
   reset();
   EXPECT_EQ(rtl::INPUT.LINEFLUSHOP, nullptr);
   EXPECT_EQ(rtl::OUTPUT.LINEFLUSHOP, &rtl::FILEWRITEFUNC);
@@ -124,13 +125,12 @@ TEST_F(WriteTest, WideFieldLeavesInTwoBlocksDuringTheCall) {
 }
 
 TEST_F(WriteTest, DeviceWritesEachLineWithItsLineEndInOneWrite) {
-  os.devices = {1};
+  os.set_device(1);
   reset();
   rtl::write_string(OUTPUT, text("Dammi"), 0);
   EXPECT_EQ(os.write_calls, 0);  // text without a line end waits, on a device too
   rtl::write_line_end(OUTPUT);
-  ASSERT_EQ(os.writes.size(), 1U);
-  EXPECT_EQ(os.writes[0].bytes, "Dammi\r\n");
+  EXPECT_EQ(os.writes_to(1), (std::vector<std::string>{"Dammi\r\n"}));
   EXPECT_EQ(OUTPUT.BUFINDEX, 0);
 
   // A line longer than the buffer leaves at the overflow and at its end.
@@ -197,15 +197,15 @@ TEST_F(WriteTest, FailedOrShortWriteSetsWriteErrorAndEmptiesBuffer) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fake_os::FakeOs fresh;
-    fresh.write_plan = c.plan;
+    os.clear();
+    os.write_plan = c.plan;
     reset();
     rtl::write_string(OUTPUT, text("abcdef"), 0);
     rtl::FLUSH(OUTPUT);
     EXPECT_EQ(INOUTRES, 101);
     EXPECT_EQ(OUTPUT.BUFINDEX, 0);
     EXPECT_EQ(rtl::ERRNO, 0);
-    EXPECT_LT(fresh.written(1).size(), 6U);
+    EXPECT_LT(os.written(1).size(), 6U);
   }
 }
 
@@ -260,7 +260,7 @@ TEST_F(WriteTest, WrongModeSetsCodeAndLeavesStreamUnchanged) {
                {rtl::MODEAPPEND, 103},
                {0, 103},
                {rtl::MODEOUTPUT + 100, 103}};
-  os.input = "12 34\r\n";
+  os.set_input("12 34\r\n");
   for (const auto& m : modes) {
     for (const auto& o : ops) {
       SCOPED_TRACE(std::string(o.name) + " in mode " + std::to_string(m.mode));
@@ -306,29 +306,12 @@ TEST_F(WriteTest, FlushOfInputSetsWrongModeCode) {
   EXPECT_EQ(os.write_calls + os.read_calls, 0);
 }
 
-TEST(Errno2InoutresTest, MapsErrorNumbersByTable) {
-  const struct {
-    rtl::LONGINT errno_value;
-    std::uint16_t code;
-  } cases[] = {{18, 18},   {19, 150},      {25, 156},         {31, 162},    {32, 5},
-               {33, 33},   {145, 5},       {183, 5},          {2, 2},       {65535, 65535},
-               {65536, 0}, {65536 + 7, 7}, {0x12345, 0x2345}, {-1, 0xFFFF}, {0, 0}};
-  for (const auto& c : cases) {
-    rtl::INOUTRES = 77;  // overwritten whatever it held
-    rtl::ERRNO = c.errno_value;
-    rtl::ERRNO2INOUTRES();
-    EXPECT_EQ(rtl::INOUTRES, c.code) << c.errno_value;
-    EXPECT_EQ(rtl::ERRNO, 0);
-  }
-  rtl::INOUTRES = 0;
-}
-
 TEST_F(WriteTest, DeviceTestRunsOncePerOutputStreamAtOpen) {
-  os.devices = {1};
+  os.set_device(1);
   os.fstat_calls = 0;
   reset();
   EXPECT_EQ(os.fstat_calls, 4);  // OUTPUT, ERROUTPUT, STDOUT, STDERR
-  os.input = "1\r\n2\r\n";
+  os.set_input("1\r\n2\r\n");
   for (int i = 0; i < 50; ++i) {
     rtl::write_string(OUTPUT, text("some text"), 12);
     rtl::write_line_end(OUTPUT);
@@ -354,11 +337,11 @@ TEST_F(WriteTest, StreamsOnOneHandleKeepOwnBuffersAndLeaveInFlushOrder) {
   rtl::FLUSH(OUTPUT);
   rtl::FLUSH(rtl::STDOUT);
   EXPECT_EQ(os.written(1), "promptreport");
-  EXPECT_EQ(os.writes.size(), 2U);
+  EXPECT_EQ(os.writes_to(1).size(), 2U);
 }
 
 TEST_F(WriteTest, ReadingNeverWritesOutputOut) {
-  os.input = "12\r\n";
+  os.set_input("12\r\n");
   rtl::write_string(OUTPUT, text("Dammi"), 0);
   rtl::write_line_end(OUTPUT);
   rtl::LONGINT n = 0;

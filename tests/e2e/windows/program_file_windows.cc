@@ -18,9 +18,9 @@ namespace {
 
 // The address ranges of the file's sections, from objdump's section headers:
 // "Idx Name Size VMA LMA File-off Algn".
-std::vector<CodeRange> Sections(const std::string& program) {
+std::vector<CodeRange> section_ranges(const std::string& program) {
   std::vector<CodeRange> sections;
-  std::istringstream lines(Tool(OBJDUMP_PATH, {"-h", program}));
+  std::istringstream lines(tool(OBJDUMP_PATH, {"-h", program}));
   std::string line;
   const std::regex header(R"(^\s*\d+\s+\S+\s+([0-9a-f]+)\s+([0-9a-f]+)\s)");
   while (std::getline(lines, line)) {
@@ -35,10 +35,10 @@ std::vector<CodeRange> Sections(const std::string& program) {
 
 // A symbol reaches up to the next symbol or the end of its section,
 // whichever comes first.
-std::map<std::string, CodeRange> SymbolTable(const std::string& program) {
-  const std::vector<CodeRange> sections = Sections(program);
+std::map<std::string, CodeRange> symbol_table(const std::string& program) {
+  const std::vector<CodeRange> sections = section_ranges(program);
   std::vector<std::pair<std::uintptr_t, std::string>> symbols;
-  std::istringstream lines(Tool(NM_PATH, {"-n", "--defined-only", program}));
+  std::istringstream lines(tool(NM_PATH, {"-n", "--defined-only", program}));
   std::string line;
   while (std::getline(lines, line)) {
     std::istringstream fields(line);
@@ -53,7 +53,7 @@ std::map<std::string, CodeRange> SymbolTable(const std::string& program) {
   for (std::size_t i = 0; i < symbols.size(); ++i) {
     const std::uintptr_t start = symbols[i].first;
     for (const CodeRange& section : sections) {
-      if (section.Holds(start)) {
+      if (section.holds(start)) {
         std::uintptr_t end = section.start + section.size;
         for (std::size_t j = i + 1; j < symbols.size(); ++j) {
           if (symbols[j].first > start) {
@@ -70,12 +70,12 @@ std::map<std::string, CodeRange> SymbolTable(const std::string& program) {
 
 }  // namespace
 
-CodeRange Symbol(const std::string& program, const std::string& name) {
+CodeRange symbol(const std::string& program, const std::string& name) {
   // One nm run per program file and test process.
   static std::map<std::string, std::map<std::string, CodeRange>> tables;
   auto found = tables.find(program);
   if (found == tables.end()) {
-    found = tables.emplace(program, SymbolTable(program)).first;
+    found = tables.emplace(program, symbol_table(program)).first;
   }
   const auto symbol = found->second.find(name);
   if (symbol == found->second.end()) {
@@ -87,8 +87,8 @@ CodeRange Symbol(const std::string& program, const std::string& name) {
 
 // Not relocatable: no DYNAMIC_BASE (0x40) among the DLL characteristics, so
 // the program runs at the base its symbol addresses assume.
-bool LinkedAtFixedAddresses(const std::string& program) {
-  const std::string header = Tool(OBJDUMP_PATH, {"-p", program});
+bool linked_at_fixed_addresses(const std::string& program) {
+  const std::string header = tool(OBJDUMP_PATH, {"-p", program});
   std::smatch m;
   if (!std::regex_search(header, m, std::regex("DllCharacteristics\\s+([0-9a-fA-F]+)"))) {
     ADD_FAILURE() << program << " shows no DllCharacteristics";
@@ -97,10 +97,10 @@ bool LinkedAtFixedAddresses(const std::string& program) {
   return (std::stoul(m[1].str(), nullptr, 16) & 0x40) == 0;
 }
 
-std::string SourcePosition(const std::string& program, std::uintptr_t address) {
+std::string source_position(const std::string& program, std::uintptr_t address) {
   std::ostringstream hex;
   hex << "0x" << std::hex << address;
-  std::string answer = Tool(ADDR2LINE_PATH, {"-e", program, hex.str()});
+  std::string answer = tool(ADDR2LINE_PATH, {"-e", program, hex.str()});
   answer = answer.substr(0, answer.find_first_of(" \n"));
   const std::size_t slash = answer.rfind('/');
   return slash == std::string::npos ? answer : answer.substr(slash + 1);

@@ -24,16 +24,16 @@ namespace {
 const std::vector<std::pair<Via, Via>> kChannels = {{Via::kPipe, Via::kPipe},
                                                     {Via::kFile, Via::kFile}};
 
-std::string Channels(Via in, Via out) {
-  return std::string("stdin ") + Name(in) + ", stdout " + Name(out);
+std::string channels(Via in, Via out) {
+  return std::string("stdin ") + name_of(in) + ", stdout " + name_of(out);
 }
 
 TEST(WindowsProgramFile, IsLinkedAtItsFixedBaseWithMainAndStartUpCode) {
   for (const std::string program : {SOMMA_PATH, SOMMA_FAULTY_PATH}) {
     SCOPED_TRACE(program);
-    EXPECT_TRUE(LinkedAtFixedAddresses(program));
-    EXPECT_GT(Symbol(program, kProgramMain).size, 0u);
-    EXPECT_GT(Symbol(program, kOutermostCall).size, 0u);
+    EXPECT_TRUE(linked_at_fixed_addresses(program));
+    EXPECT_GT(symbol(program, kProgramMain).size, 0u);
+    EXPECT_GT(symbol(program, kOutermostCall).size, 0u);
   }
 }
 
@@ -60,14 +60,14 @@ TEST(WindowsNormalRun, WritesExactlyThePromptAndTheSum) {
   };
   for (const SumCase& c : cases) {
     for (const auto& [in, out] : kChannels) {
-      SCOPED_TRACE(std::string(c.name) + ", " + Channels(in, out));
-      RunOptions options = UnderWine();
+      SCOPED_TRACE(std::string(c.name) + ", " + channels(in, out));
+      RunOptions options = under_wine();
       options.input = c.input;
       options.in = in;
       options.out = out;
-      const RunResult r = RunProgram(options);
+      const RunResult r = run_program(options);
       EXPECT_EQ(r.status, 0);
-      EXPECT_EQ(r.output, kPromptLine + ResultLine(c.sum));
+      EXPECT_EQ(r.output, kPromptLine + result_line(c.sum));
       EXPECT_EQ(r.errors, "");
     }
   }
@@ -76,15 +76,16 @@ TEST(WindowsNormalRun, WritesExactlyThePromptAndTheSum) {
 TEST(WindowsErrorReport, MalformedNumberEndsWithTheReportAfterThePrompt) {
   for (const std::string input : {"abc\n2\n", "1\n2\n2147483648\n"}) {
     for (const auto& [in, out] : kChannels) {
-      SCOPED_TRACE(testing::PrintToString(input) + ", " + Channels(in, out));
-      RunOptions options = UnderWine();
+      SCOPED_TRACE(testing::PrintToString(input) + ", " + channels(in, out));
+      RunOptions options = under_wine();
       options.input = input;
       options.in = in;
       options.out = out;
-      const RunResult r = RunProgram(options);
+      const RunResult r = run_program(options);
       EXPECT_EQ(r.status, 106);
       ASSERT_EQ(r.output.substr(0, kPromptLine.size()), kPromptLine);
-      ExpectMainReport(std::string_view(r.output).substr(kPromptLine.size()), 106, 10, SOMMA_PATH);
+      expect_main_report(std::string_view(r.output).substr(kPromptLine.size()), 106, 10,
+                         SOMMA_PATH);
     }
   }
 }
@@ -96,20 +97,20 @@ TEST(WindowsStrippedProgram, ShowsPlainBacktraceLines) {
   std::filesystem::create_directories(dir);
   const std::filesystem::path copy = dir / "somma.exe";
   std::filesystem::copy_file(SOMMA_PATH, copy, std::filesystem::copy_options::overwrite_existing);
-  Tool(STRIP_PATH, {copy.string()});
-  ASSERT_EQ(SourcePosition(copy.string(), Symbol(SOMMA_PATH, kProgramMain).start).rfind("??:", 0),
+  tool(STRIP_PATH, {copy.string()});
+  ASSERT_EQ(source_position(copy.string(), symbol(SOMMA_PATH, kProgramMain).start).rfind("??:", 0),
             0u)
       << "the copy still has a line table";
 
-  RunOptions options = UnderWine(copy.string());
+  RunOptions options = under_wine(copy.string());
   options.input = "abc\n";
   options.out = Via::kFile;
-  const RunResult r = RunProgram(options);
+  const RunResult r = run_program(options);
   std::filesystem::remove_all(dir);
 
   EXPECT_EQ(r.status, 106);
   ASSERT_EQ(r.output.substr(0, kPromptLine.size()), kPromptLine);
-  ExpectPlainReport(std::string_view(r.output).substr(kPromptLine.size()), 106, SOMMA_PATH);
+  expect_plain_report(std::string_view(r.output).substr(kPromptLine.size()), 106, SOMMA_PATH);
 }
 
 // Output that cannot be written: /dev/full (a character device to Wine,
@@ -130,11 +131,11 @@ TEST(WindowsFailingOutput, EndsWith101) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    RunOptions options = UnderWine();
+    RunOptions options = under_wine();
     options.input = c.input;
     options.out = c.out;
     options.out_path = c.path;
-    const RunResult r = RunProgram(options);
+    const RunResult r = run_program(options);
     EXPECT_EQ(r.status, 101);
     EXPECT_EQ(r.output, "");
   }
@@ -156,27 +157,27 @@ TEST(WindowsReadError, IsMappedByTheErrorTable) {
   };
   for (const ReadErrorCase& c : cases) {
     SCOPED_TRACE("error " + std::to_string(c.error));
-    RunOptions options = UnderWine(SOMMA_FAULTY_PATH);
+    RunOptions options = under_wine(SOMMA_FAULTY_PATH);
     options.env =
-        WineEnv({"SOMMA_TEST_FAIL_READ=1", "SOMMA_TEST_ERRNO=" + std::to_string(c.error)});
+        wine_env({"SOMMA_TEST_FAIL_READ=1", "SOMMA_TEST_ERRNO=" + std::to_string(c.error)});
     options.input = "1\n";
-    const RunResult r = RunProgram(options);
+    const RunResult r = run_program(options);
     EXPECT_EQ(r.status, static_cast<int>(c.shown & 255));
     ASSERT_EQ(r.output.substr(0, kPromptLine.size()), kPromptLine);
-    ExpectMainReport(std::string_view(r.output).substr(kPromptLine.size()), c.shown, 10,
-                     SOMMA_FAULTY_PATH);
+    expect_main_report(std::string_view(r.output).substr(kPromptLine.size()), c.shown, 10,
+                       SOMMA_FAULTY_PATH);
   }
 }
 
 // ERROR_BROKEN_PIPE on a read is the end of the input, not an error.
 TEST(WindowsReadError, BrokenPipeIsEndOfInput) {
-  RunOptions options = UnderWine(SOMMA_FAULTY_PATH);
-  options.env = WineEnv({"SOMMA_TEST_FAIL_READ=2", "SOMMA_TEST_ERRNO=109"});
+  RunOptions options = under_wine(SOMMA_FAULTY_PATH);
+  options.env = wine_env({"SOMMA_TEST_FAIL_READ=2", "SOMMA_TEST_ERRNO=109"});
   options.input = "4\n5\n";
   options.in = Via::kFile;  // one read takes the whole file
-  const RunResult r = RunProgram(options);
+  const RunResult r = run_program(options);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.output, kPromptLine + ResultLine(9));
+  EXPECT_EQ(r.output, kPromptLine + result_line(9));
 }
 
 // A closed standard input and a directory as standard input: Wine shows
@@ -185,14 +186,14 @@ TEST(WindowsReadError, BrokenPipeIsEndOfInput) {
 // closed standard input has no handle, and ReadFile fails with 6 instead.
 TEST(WindowsReadError, ClosedOrDirectoryInputIsWineError1) {
   for (const auto& [in, path] : {std::pair{Via::kClosed, ""}, std::pair{Via::kPath, "/"}}) {
-    SCOPED_TRACE(Name(in));
-    RunOptions options = UnderWine();
+    SCOPED_TRACE(name_of(in));
+    RunOptions options = under_wine();
     options.in = in;
     options.in_path = path;
-    const RunResult r = RunProgram(options);
+    const RunResult r = run_program(options);
     EXPECT_EQ(r.status, 1);
     ASSERT_EQ(r.output.substr(0, kPromptLine.size()), kPromptLine);
-    ExpectMainReport(std::string_view(r.output).substr(kPromptLine.size()), 1, 10, SOMMA_PATH);
+    expect_main_report(std::string_view(r.output).substr(kPromptLine.size()), 1, 10, SOMMA_PATH);
   }
 }
 
@@ -203,11 +204,11 @@ TEST(WindowsReadError, ClosedOrDirectoryInputIsWineError1) {
 // climb through the layer to main, with its source line, and end in the
 // start-up code.
 TEST(WindowsFault, OutsideTheWalkIsRuntimeError216AtTheFault) {
-  RunOptions options = UnderWine(SOMMA_FAULTY_PATH);
-  options.env = WineEnv({"SOMMA_TEST_FAULT_READ=1"});
+  RunOptions options = under_wine(SOMMA_FAULTY_PATH);
+  options.env = wine_env({"SOMMA_TEST_FAULT_READ=1"});
   options.input = "1\n";
   options.out = Via::kFile;
-  const RunResult r = RunProgram(options);
+  const RunResult r = run_program(options);
   EXPECT_EQ(r.status, 216);
   ASSERT_EQ(r.output.substr(0, kPromptLine.size()), kPromptLine);
   const std::string report = r.output.substr(kPromptLine.size());
@@ -216,14 +217,14 @@ TEST(WindowsFault, OutsideTheWalkIsRuntimeError216AtTheFault) {
   std::smatch m;
   ASSERT_TRUE(std::regex_match(report, m, shape)) << testing::PrintToString(report);
   const std::uintptr_t fault = std::stoull(m[1].str(), nullptr, 16);
-  EXPECT_TRUE(Symbol(SOMMA_FAULTY_PATH, "_somma_test_fault").Holds(fault)) << std::hex << fault;
+  EXPECT_TRUE(symbol(SOMMA_FAULTY_PATH, "_somma_test_fault").holds(fault)) << std::hex << fault;
 
   const std::string lines = m[2].str();
   EXPECT_NE(lines.find("  main,  line 10 of main.cc\r\n"), std::string::npos) << lines;
   const std::size_t last = lines.rfind("  $", lines.size() - 3);
   const std::uintptr_t outermost = std::stoull(lines.substr(last + 3, 8), nullptr, 16);
   EXPECT_EQ(lines.substr(last), "  $" + lines.substr(last + 3, 8) + "\r\n");
-  EXPECT_TRUE(Symbol(SOMMA_FAULTY_PATH, kOutermostCall).Holds(outermost)) << std::hex << outermost;
+  EXPECT_TRUE(symbol(SOMMA_FAULTY_PATH, kOutermostCall).holds(outermost)) << std::hex << outermost;
 }
 
 }  // namespace

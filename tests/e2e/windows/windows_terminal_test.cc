@@ -12,66 +12,67 @@
 
 #include "report_check.h"
 #include "run_program.h"
+#include "terminal.h"
 #include "wine_run.h"
 
 namespace e2e {
 namespace {
 
 // The screen without Wine's escape sequences.
-std::string Plain(const std::string& screen) {
+std::string plain(const std::string& screen) {
   static const std::regex escape("\x1b\\[[0-9;?]*[A-Za-z]");
   return std::regex_replace(screen, escape, "");
 }
 
 // The screen without escape sequences, once that holds at least `size`
 // bytes, the program's side has closed, or the deadline passed.
-std::string ShownOnceItHolds(Terminal& t, std::size_t size) {
+std::string shown_once_it_holds(Terminal& t, std::size_t size) {
   std::size_t raw = t.screen().size();
-  while (Plain(t.screen()).size() < size) {
-    if (t.ScreenOnceItHolds(raw + 1).size() == raw) {
+  while (plain(t.screen()).size() < size) {
+    if (t.screen_once_it_holds(raw + 1).size() == raw) {
       break;  // closed, or out of time (a failure said so)
     }
     raw = t.screen().size();
   }
-  return Plain(t.screen());
+  return plain(t.screen());
 }
 
 // The prompt line as Wine draws it: without its trailing blanks.
-const std::string kPromptShown = OnScreen("Dammi 10 numeri interi:\r\n");
+const std::string kPromptShown = on_screen("Dammi 10 numeri interi:\r\n");
 
 TEST(WindowsTerminal, ShowsThePromptAtOnceAndTheSumBeforeTheLastEnter) {
-  Terminal t(WineEnv(), SOMMA_UNDER_WINE_PATH);
+  Terminal t(wine_env(), SOMMA_UNDER_WINE_PATH);
   ASSERT_TRUE(t.started());
   // Before anything is typed: the prompt's line end wrote it out.
-  ASSERT_EQ(ShownOnceItHolds(t, kPromptShown.size()), kPromptShown);
-  ASSERT_TRUE(t.LeavesCanonicalInput());
+  ASSERT_EQ(shown_once_it_holds(t, kPromptShown.size()), kPromptShown);
+  ASSERT_TRUE(t.leaves_canonical_input());
   std::string typed;
   for (int i = 1; i <= 10; ++i) {
-    t.Type(std::to_string(i) + "\r");
-    typed += OnScreen(std::to_string(i) + "\r\n");
+    t.type(std::to_string(i) + "\r");
+    typed += on_screen(std::to_string(i) + "\r\n");
   }
-  const std::string result = OnScreen(ResultLine(55));
+  const std::string result = on_screen(result_line(55));
   const std::string before_enter = kPromptShown + typed + result;
-  EXPECT_EQ(ShownOnceItHolds(t, before_enter.size()), before_enter);
-  t.Type("\r");
-  EXPECT_EQ(t.Finish(), 0);
-  EXPECT_EQ(Plain(t.screen()), before_enter + OnScreen("\r\n"));
+  EXPECT_EQ(shown_once_it_holds(t, before_enter.size()), before_enter);
+  t.type("\r");
+  EXPECT_EQ(t.finish(), 0);
+  EXPECT_EQ(plain(t.screen()), before_enter + on_screen("\r\n"));
 }
 
 TEST(WindowsTerminal, MalformedNumberShowsTheReportLineByLine) {
-  Terminal t(WineEnv(), SOMMA_UNDER_WINE_PATH);
+  Terminal t(wine_env(), SOMMA_UNDER_WINE_PATH);
   ASSERT_TRUE(t.started());
-  ShownOnceItHolds(t, kPromptShown.size());
-  ASSERT_TRUE(t.LeavesCanonicalInput());
-  t.Type("abc\r");
-  EXPECT_EQ(t.Finish(), 106);
-  const std::string screen = Plain(t.screen());
-  const std::string echoed = kPromptShown + OnScreen("abc\r\n");
+  shown_once_it_holds(t, kPromptShown.size());
+  ASSERT_TRUE(t.leaves_canonical_input());
+  t.type("abc\r");
+  EXPECT_EQ(t.finish(), 106);
+  const std::string screen = plain(t.screen());
+  const std::string echoed = kPromptShown + on_screen("abc\r\n");
   ASSERT_EQ(screen.substr(0, echoed.size()), echoed);
   // What the terminal shows is each written CR LF as CR CR LF.
   std::string report = screen.substr(echoed.size());
   report = std::regex_replace(report, std::regex("\r\r\n"), "\r\n");
-  ExpectMainReport(report, 106, 10, SOMMA_PATH);
+  expect_main_report(report, 106, 10, SOMMA_PATH);
 }
 
 }  // namespace

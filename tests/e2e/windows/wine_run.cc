@@ -4,7 +4,7 @@
 
 namespace e2e {
 
-std::vector<std::string> WineEnv(const std::vector<std::string>& extra) {
+std::vector<std::string> wine_env(const std::vector<std::string>& extra) {
   const char* home = std::getenv("HOME");
   std::vector<std::string> env = {"PATH=/usr/bin:/bin",
                                   std::string("HOME=") + (home != nullptr ? home : "/tmp"),
@@ -13,11 +13,11 @@ std::vector<std::string> WineEnv(const std::vector<std::string>& extra) {
   return env;
 }
 
-RunOptions UnderWine(const std::string& exe) {
+RunOptions under_wine(const std::string& exe) {
   RunOptions options;
   options.program = WINE_PATH;
   options.args = {exe};
-  options.env = WineEnv();
+  options.env = wine_env();
   return options;
 }
 

@@ -11,9 +11,9 @@
 namespace e2e {
 
 // The environment of a wine run, with `extra` entries (NAME=value).
-std::vector<std::string> WineEnv(const std::vector<std::string>& extra = {});
+std::vector<std::string> wine_env(const std::vector<std::string>& extra = {});
 
-// Options that run `exe` under wine with WineEnv().
-RunOptions UnderWine(const std::string& exe = SOMMA_PATH);
+// Options that run `exe` under wine with wine_env().
+RunOptions under_wine(const std::string& exe = SOMMA_PATH);
 
 }  // namespace e2e

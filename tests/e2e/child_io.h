@@ -1,0 +1,42 @@
+// What both drivers of a child program share: whole writes and partial
+// reads of a descriptor, the deadline every wait has, reaping with that
+// deadline, and argument vectors for exec.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace e2e {
+
+using Clock = std::chrono::steady_clock;
+
+// Long enough for a loaded machine, short enough that a hung program fails
+// its test well before CTest's own timeout.
+constexpr auto kDeadline = std::chrono::seconds(10);
+
+// A status that no exit can give: the child could not be started.
+constexpr int kNotStarted = -1000;
+
+// Writes every byte, continuing short writes; false when a write fails.
+bool write_all(int fd, std::string_view bytes);
+
+// Appends what can be read now; false at end of input (or EAGAIN on a
+// non-blocking descriptor, or EIO on a pty master whose slave has closed).
+bool read_some(int fd, std::string& into);
+
+// A wait status as RunResult gives it: the exit status, or minus the signal.
+int status_of(int wait_status);
+
+int milliseconds_until(Clock::time_point deadline);
+
+// Reaps the child, killing it when the deadline passes first.
+int reap(pid_t pid, Clock::time_point deadline, bool& timed_out);
+
+// The strings as a null-terminated vector for exec; the strings must outlive it.
+std::vector<char*> pointers(std::vector<std::string>& strings);
+
+}  // namespace e2e

@@ -1,0 +1,174 @@
+#include "terminal.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+#include "child_io.h"
+#include "runner.h"
+
+namespace e2e {
+
+std::string on_screen(std::string_view written) {
+  std::string shown;
+  for (char c : written) {
+    if (c == '\n') {
+      shown += '\r';
+    }
+    shown += c;
+  }
+  return shown;
+}
+
+Terminal::Terminal(std::vector<std::string> env, const std::string& program)
+    : program_(program) {
+  int master = -1;
+  int slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+    ADD_FAILURE() << "openpty: " << std::strerror(errno);
+    return;
+  }
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  termios modes;
+  tcgetattr(slave, &modes);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  tcsetattr(slave, TCSANOW, &modes);
+
+  std::vector<std::string> argv_strings = command_line(program, {});
+  std::vector<std::string> env_strings = environment(env);
+  std::vector<char*> argv = pointers(argv_strings);
+  std::vector<char*> envp = pointers(env_strings);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Only async-signal-safe calls between fork and exec.
+    (void)signal(SIGPIPE, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (login_tty(slave) != 0) {
+      _exit(126);
+    }
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  ::close(slave);
+  if (pid < 0) {
+    ADD_FAILURE() << "fork: " << std::strerror(errno);
+    ::close(master);
+    return;
+  }
+  pid_ = pid;
+  master_ = master;
+}
+
+Terminal::~Terminal() {
+  if (pid_ > 0 && status_ == kNotStarted) {
+    kill(pid_, SIGKILL);
+    int ignored;
+    waitpid(pid_, &ignored, 0);
+  }
+  if (master_ >= 0) {
+    ::close(master_);
+  }
+}
+
+// NOLINTNEXTLINE(readability-make-member-function-const): typing changes what the terminal shows
+void Terminal::type(std::string_view keys) {
+  EXPECT_TRUE(write_all(master_, keys)) << "cannot type at the terminal";
+}
+
+const std::string& Terminal::screen_once_it_holds(std::size_t size) {
+  const auto deadline = Clock::now() + kDeadline;
+  while (!closed_ && screen_.size() < size) {
+    pollfd watched{master_, POLLIN, 0};
+    const int ready = poll(&watched, 1, milliseconds_until(deadline));
+    if (ready < 0 && errno == EINTR) {
+      continue;
+    }
+    if (ready <= 0) {
+      ADD_FAILURE() << "the screen did not show what was awaited in time: "
+                    << testing::PrintToString(screen_);
+      break;
+    }
+    if (!read_some(master_, screen_)) {
+      closed_ = true;  // EIO: every slave descriptor has closed
+    }
+  }
+  return screen_;
+}
+
+bool Terminal::reaped(bool block) {
+  if (status_ != kNotStarted) {
+    return true;
+  }
+  int wait_status = 0;
+  const pid_t got = waitpid(pid_, &wait_status, block ? 0 : WNOHANG);
+  if (got == pid_) {
+    status_ = status_of(wait_status);
+    return true;
+  }
+  return false;
+}
+
+bool Terminal::waits_for_input() {
+  // The kernel shows the system call a sleeping process is in: its number,
+  // then its arguments; a read of descriptor 0 is "<read's number> 0x0 ...",
+  // with the number of the processor the process runs as (an emulator's
+  // own, under one).
+  const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
+  const long read_number = read_number_as_shown(program_);
+  const auto deadline = Clock::now() + kDeadline;
+  while (Clock::now() < deadline) {
+    if (reaped(false)) {
+      return false;
+    }
+    std::ifstream in(path);
+    long number = -1;
+    std::string first_argument;
+    if (in >> number >> first_argument && number == read_number && first_argument == "0x0") {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ADD_FAILURE() << "the program did not come to read its input in time";
+  return false;
+}
+
+bool Terminal::leaves_canonical_input() {
+  const auto deadline = Clock::now() + kDeadline;
+  while (Clock::now() < deadline) {
+    if (reaped(false)) {
+      return false;
+    }
+    // The master shows the modes that the program's side has set.
+    termios modes;
+    if (tcgetattr(master_, &modes) == 0 && (modes.c_lflag & ICANON) == 0) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ADD_FAILURE() << "the program did not leave canonical input in time";
+  return false;
+}
+
+int Terminal::finish() {
+  screen_once_it_holds(static_cast<std::size_t>(-1));
+  bool timed_out = false;
+  if (status_ == kNotStarted) {
+    status_ = reap(pid_, Clock::now() + kDeadline, timed_out);
+  }
+  return status_;
+}
+
+}  // namespace e2e

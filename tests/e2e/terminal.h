@@ -1,0 +1,67 @@
+// The program on a pseudo-terminal of its own, and what a terminal shows
+// for the bytes a program writes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "run_program.h"
+
+namespace e2e {
+
+// What a terminal in its usual output mode (ONLCR) shows for the bytes a
+// program writes: each LF becomes CR LF.
+std::string on_screen(std::string_view written);
+
+// The program on a pseudo-terminal of its own, as its controlling terminal
+// and all three standard handles.  The terminal keeps its usual modes
+// (canonical input, CR typed for Enter read as LF, LF shown as CR LF), with
+// echo off, so that the screen shows exactly what the program writes.
+class Terminal {
+ public:
+  explicit Terminal(std::vector<std::string> env = {}, const std::string& program = SOMMA_PATH);
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  bool started() const { return pid_ > 0; }
+
+  // Types the keys at the terminal; Enter is "\r".
+  void type(std::string_view keys);
+
+  // Everything the screen has shown, after waiting until it holds at least
+  // `size` bytes, the program's side has closed, or the deadline passed.
+  const std::string& screen_once_it_holds(std::size_t size);
+
+  // True once the program sleeps in a read of its standard input; false if
+  // it ends, or has not got there by the deadline.
+  bool waits_for_input();
+
+  // True once the program's side has switched the terminal out of canonical
+  // input, as a console that edits lines itself does (Wine's) before it
+  // reads; keys typed earlier would reach it already cooked.  False if it
+  // ends, or has not done so by the deadline.
+  bool leaves_canonical_input();
+
+  // Reads the screen until the program's side closes, then reaps the
+  // program: its exit status as in RunResult.
+  int finish();
+
+  const std::string& screen() const { return screen_; }
+
+ private:
+  bool reaped(bool block);
+
+  std::string program_;
+  pid_t pid_ = -1;
+  int master_ = -1;
+  int status_ = kNotStarted;
+  bool closed_ = false;
+  std::string screen_;
+};
+
+}  // namespace e2e
