@@ -29,7 +29,7 @@ const std::vector<std::string>& runner() {
 }  // namespace
 
 std::vector<std::string> command_line(const std::string& program,
-                                     const std::vector<std::string>& args, bool use_runner) {
+                                      const std::vector<std::string>& args, bool use_runner) {
   std::vector<std::string> line;
   if (use_runner) {
     line = runner();

@@ -12,7 +12,7 @@ namespace e2e {
 // The runner's words, then the program and its arguments; argv[0] is the
 // file to execute.  `use_runner` is false for the machine's own tools.
 std::vector<std::string> command_line(const std::string& program,
-                                     const std::vector<std::string>& args, bool use_runner = true);
+                                      const std::vector<std::string>& args, bool use_runner = true);
 
 // The child's environment: `env`, and, when there is a runner, the
 // variables of this process's environment that the runner needs (a Wine

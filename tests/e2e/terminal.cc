@@ -31,7 +31,7 @@ std::string on_screen(std::string_view written) {
   return shown;
 }
 
-Terminal::Terminal(std::vector<std::string> env, const std::string& program)
+Terminal::Terminal(const std::vector<std::string>& env, const std::string& program)
     : program_(program) {
   int master = -1;
   int slave = -1;

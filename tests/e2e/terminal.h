@@ -23,7 +23,8 @@ std::string on_screen(std::string_view written);
 // echo off, so that the screen shows exactly what the program writes.
 class Terminal {
  public:
-  explicit Terminal(std::vector<std::string> env = {}, const std::string& program = SOMMA_PATH);
+  explicit Terminal(const std::vector<std::string>& env = {},
+                    const std::string& program = SOMMA_PATH);
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
