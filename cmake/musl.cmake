@@ -16,8 +16,9 @@
 # its test copy with faults, tests/e2e) links the twins through
 # somma_link_program().
 #
-#   SOMMA_MUSL  ON by default where the compiler is GCC and musl for its
-#               processor is installed (Debian's musl-dev: x86-64 here);
+#   SOMMA_MUSL  ON by default on Linux where the compiler is GCC and musl
+#               for its processor is installed (Debian's musl-dev, of the
+#               target's architecture);
 #               OFF builds the program against the system C library, static.
 
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
@@ -29,8 +30,8 @@ set(MUSL_INCLUDE_DIR /usr/include/${somma_musl_arch}-linux-musl)
 set(MUSL_LIBRARY_DIR /usr/lib/${somma_musl_arch}-linux-musl)
 
 set(somma_musl_default OFF)
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT SOMMA_SANITIZE
-   AND EXISTS ${MUSL_INCLUDE_DIR}/stdint.h AND EXISTS ${MUSL_LIBRARY_DIR}/libc.a)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
+   AND NOT SOMMA_SANITIZE AND EXISTS ${MUSL_INCLUDE_DIR}/stdint.h AND EXISTS ${MUSL_LIBRARY_DIR}/libc.a)
   set(somma_musl_default ON)
 endif()
 option(SOMMA_MUSL "Link the program against musl (OFF: the system C library, static)"
@@ -108,9 +109,28 @@ target_link_options(musl_c INTERFACE -static -nostdlib
 target_link_libraries(musl_c INTERFACE
   ${MUSL_LIBRARY_DIR}/libc.a ${compiler_libgcc} ${compiler_crtend} ${musl_crt_dir}/crtn.o)
 
-# libbacktrace is GCC's, built against the system C library's headers.  What
-# it calls (open, fcntl, mmap, fstat, dl_iterate_phdr, the string functions)
-# has the same interface and, on Linux, the same kernel structures in musl.
+# libbacktrace, on a 64-bit target, is GCC's, built against the system C
+# library's headers.  What it calls (open, fcntl, mmap, fstat,
+# dl_iterate_phdr, the string functions) has the same interface and, on
+# Linux, the same kernel structures in musl.  On 32-bit x86 it has not:
+# GCC's calls the system C library's large-file names (open64, fcntl64,
+# fstat64) with that library's struct stat64, while musl has no fcntl64 and
+# lays its struct stat out with 64-bit times, so the build makes a
+# libbacktrace against musl from GCC's sources, with the musl driver
+# options that Debian's musl-dev ships for the target.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(musl_specs ${MUSL_LIBRARY_DIR}/musl-gcc.specs)
+  if(NOT EXISTS ${musl_specs})
+    message(FATAL_ERROR "SOMMA_MUSL: no ${musl_specs} (Debian's musl-dev)")
+  endif()
+  include(${CMAKE_CURRENT_LIST_DIR}/libbacktrace-source.cmake)
+  string(REGEX REPLACE "g\\+\\+$" "gcc" musl_cc ${CMAKE_CXX_COMPILER})
+  somma_libbacktrace_from_source(libbacktrace_for_musl ${somma_machine}
+    "${musl_cc} -specs=${musl_specs}")
+  set(musl_backtrace libbacktrace_for_musl)
+else()
+  set(musl_backtrace ${BACKTRACE_LIBRARY})
+endif()
 # Two link options keep its lookup to the program file, read once:
 # dl_iterate_phdr is wrapped (report/program_modules_musl.cc, in the report
 # library: asked for as undefined, so that the linker takes it from the
@@ -118,7 +138,7 @@ target_link_libraries(musl_c INTERFACE
 # which libbacktrace would look for a separate debug file under
 # /usr/lib/debug (a failed open at every report).
 add_library(libbacktrace_musl INTERFACE)
-target_link_libraries(libbacktrace_musl INTERFACE ${BACKTRACE_LIBRARY} musl_c)
+target_link_libraries(libbacktrace_musl INTERFACE ${musl_backtrace} musl_c)
 target_link_options(libbacktrace_musl INTERFACE -Wl,--wrap=dl_iterate_phdr
   -Wl,--undefined=__wrap_dl_iterate_phdr -Wl,--build-id=none)
 

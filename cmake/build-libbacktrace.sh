@@ -1,10 +1,11 @@
 #!/bin/sh
-# Builds libbacktrace for mingw-w64 from GCC's source tarball: only its own
+# Builds libbacktrace for HOST with the C compiler CC (its words in one
+# argument) from GCC's source tarball: only its own
 # folder, GCC's shared include/ and the autoconf helpers its configure looks
 # for beside it are extracted.  Leaves lib/libbacktrace.a, include/backtrace.h
 # (with the gstdint.h it includes) and LICENSE (the library's licence,
 # from its own header) in DEST.
-# Usage: build-mingw-libbacktrace.sh TARBALL TOPDIR HOST CC DEST
+# Usage: build-libbacktrace.sh TARBALL TOPDIR HOST CC DEST
 set -eu
 tarball=$1 top=$2 host=$3 cc=$4 dest=$5
 
