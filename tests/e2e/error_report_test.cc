@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <regex>
 #include <string>
-#include <vector>
 
 #include "program_file.h"
 #include "report_check.h"
@@ -104,28 +103,6 @@ TEST(StrippedProgram, ShowsPlainBacktraceLines) {
   expect_plain_report(std::string_view(r.output).substr(kPromptLine.size()), 106, SOMMA_PATH);
 }
 
-// The report in the output of a run whose only other output is the
-// prompt, still in its stream's buffer when the report begins.  The report
-// stream's buffer holds 256 bytes, and a block leaves each time the next
-// byte does not fit: the blocks of a long report that filled up reach the
-// output while it is written, before the exit sequence writes out the
-// prompt's stream; the rest follows the prompt.  Empty, and a test failure,
-// when the prompt is not where that puts it.
-std::string report_around_prompt(const std::string& output) {
-  if (output.size() <= kPromptLine.size()) {
-    ADD_FAILURE() << "no report after the prompt: " << testing::PrintToString(output);
-    return {};
-  }
-  const std::size_t report_size = output.size() - kPromptLine.size();
-  const std::size_t before_prompt = (report_size - 1) / 256 * 256;
-  if (output.substr(before_prompt, kPromptLine.size()) != kPromptLine) {
-    ADD_FAILURE() << "the prompt is not after the report's full blocks: "
-                  << testing::PrintToString(output);
-    return {};
-  }
-  return output.substr(0, before_prompt) + output.substr(before_prompt + kPromptLine.size());
-}
-
 // An error raised while the line for the error address is being made
 // starts the exit sequence anew: after the first report's first line comes
 // a complete second report, for the new error, whose backtrace lines are
@@ -139,39 +116,7 @@ TEST(ErrorWhileMakingTheReport, WritesSecondReportWithPlainLines) {
   const RunResult r = run_program(options);
   EXPECT_EQ(r.status, 100);
 
-  const std::string report = report_around_prompt(r.output);
-  ASSERT_FALSE(report.empty());
-
-  const std::string hex = "([0-9A-F]{" + std::to_string(kAddressDigits) + "})";
-  const std::regex shape("Runtime error 106 at \\$" + hex +
-                         "\r\n"
-                         "Runtime error 100 at \\$" +
-                         hex + "\r\n((?:  \\$[0-9A-F]{" + std::to_string(kAddressDigits) +
-                         "}\r\n)+)\r\n");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(report, m, shape)) << testing::PrintToString(r.output);
-  const std::uintptr_t first_error = std::stoull(m[1].str(), nullptr, 16);
-  const std::uintptr_t second_error = std::stoull(m[2].str(), nullptr, 16);
-
-  const CodeRange main = symbol(SOMMA_FAULTY_PATH, kProgramMain);
-  EXPECT_TRUE(main.holds(first_error));
-  EXPECT_EQ(source_position(SOMMA_FAULTY_PATH, first_error - 1), "main.cc:10");
-  EXPECT_TRUE(symbol(SOMMA_FAULTY_PATH, "somma_test_failing_find").holds(second_error));
-
-  std::vector<std::uintptr_t> backtrace;
-  const std::string lines = m[3].str();
-  for (std::size_t at = 0; at < lines.size(); at += 5 + kAddressDigits) {
-    backtrace.push_back(std::stoull(lines.substr(at + 3, kAddressDigits), nullptr, 16));
-  }
-  // The line for the error address, then one line per frame of the walk
-  // from the failing lookup up to main's frame: the frame of the I/O check
-  // that main called, holding the first error address, and last main's own,
-  // holding the return address into the start-up code.
-  ASSERT_GE(backtrace.size(), 4u);
-  EXPECT_LE(backtrace.size(), 258u);
-  EXPECT_EQ(backtrace.front(), second_error);
-  EXPECT_EQ(backtrace[backtrace.size() - 2], first_error);
-  EXPECT_TRUE(symbol(SOMMA_FAULTY_PATH, kOutermostCall).holds(backtrace.back()));
+  expect_second_report(r.output, SOMMA_FAULTY_PATH);
 }
 
 // A memory fault outside the report's frame walk is run-time error 216 at

@@ -38,5 +38,7 @@ std::string source_position(const std::string& program, std::uintptr_t address);
 #endif
 inline constexpr const char kProgramMain[] = E2E_SYMBOL_PREFIX "_ZN7program4mainEv";
 inline constexpr const char kOutermostCall[] = E2E_SYMBOL_PREFIX "rtl_call_outermost";
+// The faulty copy's line lookup that raises an error (SOMMA_TEST_FAIL_LINE_TABLE).
+inline constexpr const char kFailingLookup[] = E2E_SYMBOL_PREFIX "somma_test_failing_find";
 
 }  // namespace e2e

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <vector>
 
 #include "program_file.h"
 
@@ -60,6 +61,56 @@ MainReport expect_main_report(std::string_view text, unsigned number, int line,
 MainReport expect_plain_report(std::string_view text, unsigned number, const std::string& symbols,
                                std::string_view eol) {
   return expect_report(text, number, 0, symbols, eol);
+}
+
+std::string report_around_prompt(const std::string& output) {
+  if (output.size() <= kPromptLine.size()) {
+    ADD_FAILURE() << "no report after the prompt: " << testing::PrintToString(output);
+    return {};
+  }
+  const std::size_t report_size = output.size() - kPromptLine.size();
+  const std::size_t before_prompt = (report_size - 1) / 256 * 256;
+  if (output.substr(before_prompt, kPromptLine.size()) != kPromptLine) {
+    ADD_FAILURE() << "the prompt is not after the report's full blocks: "
+                  << testing::PrintToString(output);
+    return {};
+  }
+  return output.substr(0, before_prompt) + output.substr(before_prompt + kPromptLine.size());
+}
+
+void expect_second_report(const std::string& output, const std::string& program) {
+  const std::string report = report_around_prompt(output);
+  ASSERT_FALSE(report.empty());
+
+  const std::regex shape("Runtime error 106 at \\$" + kHex +
+                         "\r\n"
+                         "Runtime error 100 at \\$" +
+                         kHex + "\r\n((?:  \\$[0-9A-F]{" + std::to_string(kAddressDigits) +
+                         "}\r\n)+)\r\n");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(report, m, shape)) << testing::PrintToString(output);
+  const std::uintptr_t first_error = address_of(m[1].str());
+  const std::uintptr_t second_error = address_of(m[2].str());
+
+  const CodeRange main = symbol(program, kProgramMain);
+  EXPECT_TRUE(main.holds(first_error));
+  EXPECT_EQ(source_position(program, first_error - 1), "main.cc:10");
+  EXPECT_TRUE(symbol(program, kFailingLookup).holds(second_error));
+
+  std::vector<std::uintptr_t> backtrace;
+  const std::string lines = m[3].str();
+  for (std::size_t at = 0; at < lines.size(); at += 5 + kAddressDigits) {
+    backtrace.push_back(address_of(lines.substr(at + 3, kAddressDigits)));
+  }
+  // The line for the error address, then one line per frame of the walk
+  // from the failing lookup up to main's frame: the frame of the I/O check
+  // that main called, holding the first error address, and last main's own,
+  // holding the return address into the start-up code.
+  ASSERT_GE(backtrace.size(), 4u);
+  EXPECT_LE(backtrace.size(), 258u);
+  EXPECT_EQ(backtrace.front(), second_error);
+  EXPECT_EQ(backtrace[backtrace.size() - 2], first_error);
+  EXPECT_TRUE(symbol(program, kOutermostCall).holds(backtrace.back()));
 }
 
 }  // namespace e2e

@@ -42,4 +42,21 @@ MainReport expect_main_report(std::string_view text, unsigned number, int line,
 MainReport expect_plain_report(std::string_view text, unsigned number, const std::string& symbols,
                                std::string_view eol = "\r\n");
 
+// The report in the output of a run whose only other output is the
+// prompt, still in its stream's buffer when the report begins.  The report
+// stream's buffer holds 256 bytes, and a block leaves each time the next
+// byte does not fit: the blocks of a long report that filled up reach the
+// output while it is written, before the exit sequence writes out the
+// prompt's stream; the rest follows the prompt.  Empty, and a test failure,
+// when the prompt is not where that puts it.
+std::string report_around_prompt(const std::string& output);
+
+// Expects `output` to be the prompt and the reports of the faulty copy
+// `program` whose first line lookup raised run-time error 100 while the
+// report of error 106 in main was being made: the first report's first
+// line, then a whole report of error 100 at the failing lookup, with plain
+// lines only, from the lookup's frame up to main's, checked against the
+// program file.
+void expect_second_report(const std::string& output, const std::string& program);
+
 }  // namespace e2e

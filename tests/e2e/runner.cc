@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
-// The build names the runner's words and the variables handed to it, as
-// initialisers (tests/e2e/host/CMakeLists.txt); a test program that names
-// none starts its programs itself.
+// The build names the runner's words and what its environment holds, as
+// initialisers (tests/e2e/runner.cmake): each entry of the environment is
+// NAME=value, set as it is, or NAME, a variable of this process's
+// environment handed on.  A test program that names no words starts its
+// programs itself.
 #if !defined(SOMMA_RUNNER_WORDS)
 #define SOMMA_RUNNER_WORDS
 #endif
@@ -41,20 +44,31 @@ std::vector<std::string> command_line(const std::string& program,
 
 std::vector<std::string> environment(const std::vector<std::string>& env, bool use_runner) {
   std::vector<std::string> all = env;
-  if (use_runner && !runner().empty()) {
-    for (const char* name : std::vector<const char*>{SOMMA_RUNNER_ENVIRONMENT}) {
-      if (const char* value = std::getenv(name)) {
-        all.push_back(std::string(name) + "=" + value);
-      }
+  if (!use_runner || runner().empty()) {
+    return all;
+  }
+  const auto set_by_env = [&env](const std::string& name) {
+    return std::any_of(env.begin(), env.end(), [&name](const std::string& entry) {
+      return entry.rfind(name + "=", 0) == 0;
+    });
+  };
+  for (const char* setting : std::vector<const char*>{SOMMA_RUNNER_ENVIRONMENT}) {
+    const std::string entry = setting;
+    const std::size_t equals = entry.find('=');
+    const std::string name = entry.substr(0, equals);
+    if (set_by_env(name)) {
+      continue;
+    }
+    if (equals != std::string::npos) {
+      all.push_back(entry);
+    } else if (const char* value = std::getenv(name.c_str())) {
+      all.push_back(name + "=" + value);
     }
   }
   return all;
 }
 
 long read_number_as_shown(const std::string& program) {
-  if (!runner().empty()) {
-    return SYS_read;
-  }
   // e_machine follows e_ident and e_type in both ELF classes; the file is
   // in the byte order of the machine, which runs it.
   std::ifstream file(program, std::ios::binary);
@@ -62,6 +76,15 @@ long read_number_as_shown(const std::string& program) {
   Elf64_Half type_and_machine[2] = {};
   file.read(reinterpret_cast<char*>(ident), sizeof ident);
   file.read(reinterpret_cast<char*>(type_and_machine), sizeof type_and_machine);
+  if (ident[0] == 'M' && ident[1] == 'Z') {
+    ADD_FAILURE() << program
+                  << " is a Windows program: under Wine no process of it sleeps in a read of its "
+                     "standard input";
+    return -1;
+  }
+  if (!runner().empty()) {
+    return SYS_read;
+  }
   switch (type_and_machine[1]) {
     case EM_X86_64:
       return 0;

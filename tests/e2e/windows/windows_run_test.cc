@@ -1,13 +1,14 @@
-// The Windows program under Wine, with its standard handles on pipes,
-// regular files, devices and closed descriptors: the exact bytes, the
-// report with its 8-digit addresses checked against the .exe's own symbols
-// and line table, and the exit statuses of the error table.  Every test
-// checks what the program wrote, so a wine that cannot start a 32-bit
-// program (it exits 0 without wine32) fails them all.
+// The Windows program, started with wine as the runner, with its standard
+// handles on pipes, regular files, devices and closed descriptors: the
+// exact bytes, the report with its 8-digit addresses checked against the
+// .exe's own symbols and line table, and the exit statuses of the error
+// table.  Every test checks what the program wrote, so a wine that cannot
+// start a 32-bit program (it exits 0 without wine32) fails them all.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <utility>
@@ -16,7 +17,6 @@
 #include "program_file.h"
 #include "report_check.h"
 #include "run_program.h"
-#include "wine_run.h"
 
 namespace e2e {
 namespace {
@@ -26,6 +26,24 @@ const std::vector<std::pair<Via, Via>> kChannels = {{Via::kPipe, Via::kPipe},
 
 std::string channels(Via in, Via out) {
   return std::string("stdin ") + name_of(in) + ", stdout " + name_of(out);
+}
+
+// The runner hands every run the Windows build's own prefix, whatever the
+// test's environment holds: here a home folder whose .wine is a plain file,
+// where a wine run without a prefix stops at once (in the real home folder
+// it would make a new prefix instead).
+TEST(WindowsRunner, GivesEveryRunTheBuildsWinePrefix) {
+  const std::filesystem::path home =
+      std::filesystem::temp_directory_path() / ("somma-windows-home-" + std::to_string(getpid()));
+  std::filesystem::create_directories(home);
+  std::ofstream(home / ".wine").put('\n');
+  RunOptions options;
+  options.env = {"HOME=" + home.string()};
+  options.input = "1\n2\n";
+  const RunResult r = run_program(options);
+  std::filesystem::remove_all(home);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.output, kPromptLine + result_line(3));
 }
 
 TEST(WindowsProgramFile, IsLinkedAtItsFixedBaseWithMainAndStartUpCode) {
@@ -61,7 +79,7 @@ TEST(WindowsNormalRun, WritesExactlyThePromptAndTheSum) {
   for (const SumCase& c : cases) {
     for (const auto& [in, out] : kChannels) {
       SCOPED_TRACE(std::string(c.name) + ", " + channels(in, out));
-      RunOptions options = under_wine();
+      RunOptions options;
       options.input = c.input;
       options.in = in;
       options.out = out;
@@ -77,7 +95,7 @@ TEST(WindowsErrorReport, MalformedNumberEndsWithTheReportAfterThePrompt) {
   for (const std::string input : {"abc\n2\n", "1\n2\n2147483648\n"}) {
     for (const auto& [in, out] : kChannels) {
       SCOPED_TRACE(testing::PrintToString(input) + ", " + channels(in, out));
-      RunOptions options = under_wine();
+      RunOptions options;
       options.input = input;
       options.in = in;
       options.out = out;
@@ -88,6 +106,21 @@ TEST(WindowsErrorReport, MalformedNumberEndsWithTheReportAfterThePrompt) {
                          SOMMA_PATH);
     }
   }
+}
+
+// An error raised while the line for the error address is being made (the
+// faulty copy's first line lookup raises error 100) starts the exit
+// sequence anew: the first report's first line, then a whole report of the
+// new error with plain lines, whose number is the exit status.
+TEST(WindowsErrorReport, ErrorWhileMakingTheReportWritesASecondReport) {
+  RunOptions options;
+  options.program = SOMMA_FAULTY_PATH;
+  options.env = {"SOMMA_TEST_FAIL_LINE_TABLE=1"};
+  options.input = "abc\n";
+  options.out = Via::kFile;
+  const RunResult r = run_program(options);
+  EXPECT_EQ(r.status, 100);
+  expect_second_report(r.output, SOMMA_FAULTY_PATH);
 }
 
 // A copy without its line table or symbols: every backtrace line is plain.
@@ -102,7 +135,8 @@ TEST(WindowsStrippedProgram, ShowsPlainBacktraceLines) {
             0u)
       << "the copy still has a line table";
 
-  RunOptions options = under_wine(copy.string());
+  RunOptions options;
+  options.program = copy.string();
   options.input = "abc\n";
   options.out = Via::kFile;
   const RunResult r = run_program(options);
@@ -131,7 +165,7 @@ TEST(WindowsFailingOutput, EndsWith101) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    RunOptions options = under_wine();
+    RunOptions options;
     options.input = c.input;
     options.out = c.out;
     options.out_path = c.path;
@@ -157,9 +191,9 @@ TEST(WindowsReadError, IsMappedByTheErrorTable) {
   };
   for (const ReadErrorCase& c : cases) {
     SCOPED_TRACE("error " + std::to_string(c.error));
-    RunOptions options = under_wine(SOMMA_FAULTY_PATH);
-    options.env =
-        wine_env({"SOMMA_TEST_FAIL_READ=1", "SOMMA_TEST_ERRNO=" + std::to_string(c.error)});
+    RunOptions options;
+    options.program = SOMMA_FAULTY_PATH;
+    options.env = {"SOMMA_TEST_FAIL_READ=1", "SOMMA_TEST_ERRNO=" + std::to_string(c.error)};
     options.input = "1\n";
     const RunResult r = run_program(options);
     EXPECT_EQ(r.status, static_cast<int>(c.shown & 255));
@@ -171,8 +205,9 @@ TEST(WindowsReadError, IsMappedByTheErrorTable) {
 
 // ERROR_BROKEN_PIPE on a read is the end of the input, not an error.
 TEST(WindowsReadError, BrokenPipeIsEndOfInput) {
-  RunOptions options = under_wine(SOMMA_FAULTY_PATH);
-  options.env = wine_env({"SOMMA_TEST_FAIL_READ=2", "SOMMA_TEST_ERRNO=109"});
+  RunOptions options;
+  options.program = SOMMA_FAULTY_PATH;
+  options.env = {"SOMMA_TEST_FAIL_READ=2", "SOMMA_TEST_ERRNO=109"};
   options.input = "4\n5\n";
   options.in = Via::kFile;  // one read takes the whole file
   const RunResult r = run_program(options);
@@ -187,7 +222,7 @@ TEST(WindowsReadError, BrokenPipeIsEndOfInput) {
 TEST(WindowsReadError, ClosedOrDirectoryInputIsWineError1) {
   for (const auto& [in, path] : {std::pair{Via::kClosed, ""}, std::pair{Via::kPath, "/"}}) {
     SCOPED_TRACE(name_of(in));
-    RunOptions options = under_wine();
+    RunOptions options;
     options.in = in;
     options.in_path = path;
     const RunResult r = run_program(options);
@@ -204,8 +239,9 @@ TEST(WindowsReadError, ClosedOrDirectoryInputIsWineError1) {
 // climb through the layer to main, with its source line, and end in the
 // start-up code.
 TEST(WindowsFault, OutsideTheWalkIsRuntimeError216AtTheFault) {
-  RunOptions options = under_wine(SOMMA_FAULTY_PATH);
-  options.env = wine_env({"SOMMA_TEST_FAULT_READ=1"});
+  RunOptions options;
+  options.program = SOMMA_FAULTY_PATH;
+  options.env = {"SOMMA_TEST_FAULT_READ=1"};
   options.input = "1\n";
   options.out = Via::kFile;
   const RunResult r = run_program(options);

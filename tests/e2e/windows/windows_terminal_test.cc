@@ -13,7 +13,6 @@
 #include "report_check.h"
 #include "run_program.h"
 #include "terminal.h"
-#include "wine_run.h"
 
 namespace e2e {
 namespace {
@@ -41,7 +40,7 @@ std::string shown_once_it_holds(Terminal& t, std::size_t size) {
 const std::string kPromptShown = on_screen("Dammi 10 numeri interi:\r\n");
 
 TEST(WindowsTerminal, ShowsThePromptAtOnceAndTheSumBeforeTheLastEnter) {
-  Terminal t(wine_env(), SOMMA_UNDER_WINE_PATH);
+  Terminal t;
   ASSERT_TRUE(t.started());
   // Before anything is typed: the prompt's line end wrote it out.
   ASSERT_EQ(shown_once_it_holds(t, kPromptShown.size()), kPromptShown);
@@ -60,7 +59,7 @@ TEST(WindowsTerminal, ShowsThePromptAtOnceAndTheSumBeforeTheLastEnter) {
 }
 
 TEST(WindowsTerminal, MalformedNumberShowsTheReportLineByLine) {
-  Terminal t(wine_env(), SOMMA_UNDER_WINE_PATH);
+  Terminal t;
   ASSERT_TRUE(t.started());
   shown_once_it_holds(t, kPromptShown.size());
   ASSERT_TRUE(t.leaves_canonical_input());
