@@ -24,7 +24,9 @@ namespace {
 void* (*volatile malloc_fn)(std::size_t) = std::malloc;
 void* (*volatile calloc_fn)(std::size_t, std::size_t) = std::calloc;
 void* (*volatile realloc_fn)(void*, std::size_t) = std::realloc;
+#if !defined(_WIN32)
 char* (*volatile strdup_fn)(const char*) = ::strdup;
+#endif
 void* volatile sink = nullptr;
 
 TEST(AllocationCounterTest, SeesEveryKindOfAllocation) {
@@ -34,9 +36,14 @@ TEST(AllocationCounterTest, SeesEveryKindOfAllocation) {
   std::free(p);
   EXPECT_EQ(allocation_counter::count([&] { sink = calloc_fn(4, 4); }).heap, 1);
   std::free(sink);
+#if !defined(_WIN32)
   // strdup allocates inside the C library: its internal call is counted too.
+  // Not on Windows, where msvcrt.dll's calls inside itself never pass
+  // through the program's malloc; the streams call nothing of msvcrt.dll
+  // but memcpy and memset, which allocate nothing.
   EXPECT_EQ(allocation_counter::count([&] { sink = strdup_fn("text"); }).heap, 1);
   std::free(sink);
+#endif
 
   const allocation_counter::Counts one_new = allocation_counter::count([] { sink = new int(5); });
   EXPECT_EQ(one_new.news, 1);
