@@ -11,3 +11,21 @@ find_program(SOMMA_WINE wine REQUIRED)
 set(SOMMA_WINEPREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env WINEPREFIX=${SOMMA_WINEPREFIX} WINEDEBUG=-all
   ${SOMMA_WINE})
+
+# What clang-tidy needs beside this build's compile database to read its
+# files as this compiler does (tools/check-style, one option a line): the
+# target and the mingw-w64 headers, and GCC's own C++ library headers, which
+# clang cannot find beside a compiler whose version directory is named
+# "12-posix".  kernel32's functions are declared without dllimport there:
+# clang takes the address of an imported function for no constant, where
+# GCC takes the import's stub, and the layer's table of calls is a constant.
+set(tidy_args "--extra-arg=--target=${mingw_host}" "--extra-arg=--sysroot=${CMAKE_FIND_ROOT_PATH}"
+  "--extra-arg=-nostdinc++")
+foreach(dir IN LISTS CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+  if(dir MATCHES "/include/c\\+\\+")
+    list(APPEND tidy_args "--extra-arg=-cxx-isystem${dir}")
+  endif()
+endforeach()
+list(APPEND tidy_args "--extra-arg=-DWINBASEAPI=")
+list(JOIN tidy_args "\n" tidy_args)
+file(WRITE ${CMAKE_BINARY_DIR}/clang-tidy-args "${tidy_args}\n")

@@ -81,16 +81,19 @@ extern "C" void* malloc(std::size_t size) {
   return crt(crt_malloc, "malloc")(size);
 }
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name): the C standard's names
 extern "C" void* calloc(std::size_t nmemb, std::size_t size) {
   note_heap_call();
   return crt(crt_calloc, "calloc")(nmemb, size);
 }
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name): the C standard's names
 extern "C" void* realloc(void* ptr, std::size_t size) {
   note_heap_call();
   return crt(crt_realloc, "realloc")(ptr, size);
 }
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name): the C standard's names
 extern "C" void free(void* ptr) { crt(crt_free, "free")(ptr); }
 
 void* operator new(std::size_t size) { return counted_new(size); }
