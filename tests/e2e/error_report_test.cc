@@ -3,7 +3,6 @@
 // without a line table, an error inside the report itself, and error
 // numbers above 255.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <regex>

@@ -41,13 +41,27 @@ CodeRange symbol(const std::string& program, const std::string& name) {
   return symbol->second;
 }
 
-bool linked_at_fixed_addresses(const std::string& program) {
-  std::ifstream file(program, std::ios::binary);
-  unsigned char ident[EI_NIDENT] = {};
+namespace {
+
+// Reads the ELF identification at the start of the program file into
+// `ident`; false, and a test failure, for a file that is not ELF.
+bool read_elf_ident(const std::string& program, std::ifstream& file,
+                    unsigned char (&ident)[EI_NIDENT]) {
   file.read(reinterpret_cast<char*>(ident), sizeof ident);
   if (!file || ident[EI_MAG0] != ELFMAG0 || ident[EI_MAG1] != ELFMAG1 ||
       ident[EI_MAG2] != ELFMAG2 || ident[EI_MAG3] != ELFMAG3) {
     ADD_FAILURE() << program << " is not an ELF file";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool linked_at_fixed_addresses(const std::string& program) {
+  std::ifstream file(program, std::ios::binary);
+  unsigned char ident[EI_NIDENT] = {};
+  if (!read_elf_ident(program, file, ident)) {
     return false;
   }
   // e_type follows e_ident in both ELF classes; the file is in the byte
@@ -60,10 +74,7 @@ bool linked_at_fixed_addresses(const std::string& program) {
 int pointer_bits(const std::string& program) {
   std::ifstream file(program, std::ios::binary);
   unsigned char ident[EI_NIDENT] = {};
-  file.read(reinterpret_cast<char*>(ident), sizeof ident);
-  if (!file || ident[EI_MAG0] != ELFMAG0 || ident[EI_MAG1] != ELFMAG1 ||
-      ident[EI_MAG2] != ELFMAG2 || ident[EI_MAG3] != ELFMAG3) {
-    ADD_FAILURE() << program << " is not an ELF file";
+  if (!read_elf_ident(program, file, ident)) {
     return 0;
   }
   switch (ident[EI_CLASS]) {
