@@ -20,18 +20,18 @@ if(NOT gcc_source_sha256 STREQUAL SOMMA_GCC_SOURCE_SHA256)
   message(FATAL_ERROR "${SOMMA_GCC_SOURCE_TARBALL} is not the pinned tarball")
 endif()
 
-# somma_libbacktrace_from_source(<target> <host> <C compiler and options>)
+# somma_libbacktrace_from_source(<target> <host> <C compiler> [VAR=value...])
 # An INTERFACE library <target> that builds libbacktrace for <host> with the
-# compiler, in build/<target>, and links it; its include directory holds
-# backtrace.h with the gstdint.h that configure wrote, and LICENSE lies
-# beside it.
+# compiler, in build/<target>, and links it; the settings go to its
+# configure as they are.  Its include directory holds backtrace.h with the
+# gstdint.h that configure wrote, and LICENSE lies beside it.
 function(somma_libbacktrace_from_source target host cc)
   set(dest ${CMAKE_BINARY_DIR}/${target})
   add_custom_command(
     OUTPUT ${dest}/lib/libbacktrace.a ${dest}/include/backtrace.h ${dest}/include/gstdint.h
       ${dest}/LICENSE
     COMMAND ${PROJECT_SOURCE_DIR}/cmake/build-libbacktrace.sh ${SOMMA_GCC_SOURCE_TARBALL}
-      ${SOMMA_GCC_SOURCE_TOP} ${host} "${cc}" ${dest}
+      ${SOMMA_GCC_SOURCE_TOP} ${host} ${cc} ${dest} ${ARGN}
     DEPENDS ${PROJECT_SOURCE_DIR}/cmake/build-libbacktrace.sh
     COMMENT "Building libbacktrace for ${host} from gcc-12-source"
     VERBATIM)

@@ -115,28 +115,24 @@ target_link_libraries(musl_c INTERFACE
 # Linux, the same kernel structures in musl.  On 32-bit x86 it has not:
 # GCC's calls the system C library's large-file names (open64, fcntl64,
 # fstat64) with that library's struct stat64, while musl has no fcntl64 and
-# lays its struct stat out with 64-bit times, so the build makes a
-# libbacktrace against musl from GCC's sources, with the musl driver
-# options that Debian's musl-dev ships for the target.
+# lays its struct stat out with 64-bit times.  The build makes a
+# libbacktrace against musl from GCC's sources instead, compiled and linked
+# the way the program is (the options of musl_c, above).
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-  set(musl_specs ${MUSL_LIBRARY_DIR}/musl-gcc.specs)
-  if(NOT EXISTS ${musl_specs})
-    message(FATAL_ERROR "SOMMA_MUSL: no ${musl_specs} (Debian's musl-dev)")
-  endif()
   include(${CMAKE_CURRENT_LIST_DIR}/libbacktrace-source.cmake)
   string(REGEX REPLACE "g\\+\\+$" "gcc" musl_cc ${CMAKE_CXX_COMPILER})
-  somma_libbacktrace_from_source(libbacktrace_for_musl ${somma_machine}
-    "${musl_cc} -specs=${musl_specs}")
+  string(JOIN " " musl_cppflags -nostdinc -isystem ${MUSL_INCLUDE_DIR}
+    -isystem ${compiler_include_dir})
+  string(JOIN " " musl_ldflags -static -nostdlib ${musl_crt_dir}/crt1.o ${musl_crt_dir}/crti.o
+    ${compiler_crtbegin})
+  string(JOIN " " musl_libs ${MUSL_LIBRARY_DIR}/libc.a ${compiler_libgcc} ${compiler_crtend}
+    ${musl_crt_dir}/crtn.o)
+  somma_libbacktrace_from_source(libbacktrace_for_musl ${somma_machine} ${musl_cc}
+    "CPPFLAGS=${musl_cppflags}" "LDFLAGS=${musl_ldflags}" "LIBS=${musl_libs}")
   set(musl_backtrace libbacktrace_for_musl)
 else()
   set(musl_backtrace ${BACKTRACE_LIBRARY})
 endif()
-# Two link options keep its lookup to the program file, read once:
-# dl_iterate_phdr is wrapped (report/program_modules_musl.cc, in the report
-# library: asked for as undefined, so that the linker takes it from the
-# archive before it meets libbacktrace), and the program has no build ID, by
-# which libbacktrace would look for a separate debug file under
-# /usr/lib/debug (a failed open at every report).
 add_library(libbacktrace_musl INTERFACE)
 target_link_libraries(libbacktrace_musl INTERFACE ${musl_backtrace} musl_c)
 target_link_options(libbacktrace_musl INTERFACE -Wl,--wrap=dl_iterate_phdr
