@@ -7,7 +7,7 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-set(allocation_counter_source support/allocation_counter_windows.cc)
+set(allocation_counter_source support/allocation_counter.cc support/allocation_counter_windows.cc)
 
 # Without wine32 wine cannot start a 32-bit program and still exits 0: a
 # test passes only when GoogleTest itself said so.

@@ -12,10 +12,8 @@
 #include <windows.h>
 
 #include <cstddef>
-#include <cstdlib>
-#include <new>
 
-#include "tests/support/allocation_counter.h"
+#include "tests/support/allocation_counter_heap.h"
 
 namespace {
 
@@ -40,41 +38,7 @@ void (*crt_aligned_free)(void*) = nullptr;
 
 }  // namespace
 
-namespace {
-
-bool counting = false;
-int heap_calls = 0;  // malloc, calloc, realloc and the aligned operator new
-int new_calls = 0;   // every form of operator new
-
-void note_heap_call() {
-  if (counting) {
-    ++heap_calls;
-  }
-}
-
-void* counted_new(std::size_t size) {
-  if (counting) {
-    ++new_calls;
-  }
-  if (void* p = std::malloc(size == 0 ? 1 : size)) {
-    return p;
-  }
-  throw std::bad_alloc();
-}
-
-void* counted_aligned_new(std::size_t size, std::align_val_t alignment) {
-  if (counting) {
-    ++new_calls;
-  }
-  note_heap_call();
-  if (void* p = crt(crt_aligned_malloc, "_aligned_malloc")(size == 0 ? 1 : size,
-                                                           static_cast<std::size_t>(alignment))) {
-    return p;
-  }
-  throw std::bad_alloc();
-}
-
-}  // namespace
+using allocation_counter::note_heap_call;
 
 extern "C" void* malloc(std::size_t size) {
   note_heap_call();
@@ -96,51 +60,13 @@ extern "C" void* realloc(void* ptr, std::size_t size) {
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name): the C standard's names
 extern "C" void free(void* ptr) { crt(crt_free, "free")(ptr); }
 
-void* operator new(std::size_t size) { return counted_new(size); }
-void* operator new[](std::size_t size) { return counted_new(size); }
-void* operator new(std::size_t size, const std::nothrow_t& /*tag*/) noexcept {
-  if (counting) {
-    ++new_calls;
-  }
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-  return operator new(size, tag);
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-  return counted_aligned_new(size, alignment);
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-  return counted_aligned_new(size, alignment);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t /*size*/) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t /*size*/) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t /*alignment*/) noexcept {
-  crt(crt_aligned_free, "_aligned_free")(p);
-}
-void operator delete[](void* p, std::align_val_t /*alignment*/) noexcept {
-  crt(crt_aligned_free, "_aligned_free")(p);
-}
-void operator delete(void* p, std::size_t /*size*/, std::align_val_t /*alignment*/) noexcept {
-  crt(crt_aligned_free, "_aligned_free")(p);
-}
-void operator delete[](void* p, std::size_t /*size*/, std::align_val_t /*alignment*/) noexcept {
-  crt(crt_aligned_free, "_aligned_free")(p);
-}
-
 namespace allocation_counter {
 
-void start() {
-  heap_calls = 0;
-  new_calls = 0;
-  counting = true;
+void* aligned_allocate(std::size_t size, std::size_t alignment) {
+  note_heap_call();
+  return crt(crt_aligned_malloc, "_aligned_malloc")(size, alignment);
 }
 
-Counts stop() {
-  counting = false;
-  return Counts{heap_calls, new_calls};
-}
+void aligned_release(void* p) { crt(crt_aligned_free, "_aligned_free")(p); }
 
 }  // namespace allocation_counter
