@@ -4,7 +4,6 @@
 // numbers above 255.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -79,27 +78,7 @@ TEST(MalformedLaterNumber, EndsWithReportAndNoResultLine) {
 // A copy of the program file without its line table (nor symbols): the
 // lookup cannot find the table, and every backtrace line is plain.
 TEST(StrippedProgram, ShowsPlainBacktraceLines) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("somma-stripped-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  const std::filesystem::path copy = dir / "somma";
-  std::filesystem::copy_file(SOMMA_PATH, copy, std::filesystem::copy_options::overwrite_existing);
-  tool(STRIP_PATH, {copy.string()});
-  ASSERT_EQ(source_position(copy.string(), symbol(SOMMA_PATH, kProgramMain).start).rfind("??:", 0),
-            0u)
-      << "the copy still has a line table";
-
-  RunOptions options;
-  options.program = copy.string();
-  options.input = "abc\n";
-  options.out = Via::kFile;
-  const RunResult r = run_program(options);
-  std::filesystem::remove_all(dir);
-
-  EXPECT_EQ(r.status, 106);
-  ASSERT_EQ(r.output.substr(0, kPromptLine.size()), kPromptLine);
-  // The code is the same as the original's, whose symbols locate it.
-  expect_plain_report(std::string_view(r.output).substr(kPromptLine.size()), 106, SOMMA_PATH);
+  expect_stripped_copy_reports_plainly(SOMMA_PATH, "somma");
 }
 
 // An error raised while the line for the error address is being made

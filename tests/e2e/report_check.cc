@@ -1,11 +1,14 @@
 #include "report_check.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <regex>
 #include <vector>
 
 #include "program_file.h"
+#include "run_program.h"
 
 namespace e2e {
 
@@ -111,6 +114,33 @@ void expect_second_report(const std::string& output, const std::string& program)
   EXPECT_EQ(backtrace.front(), second_error);
   EXPECT_EQ(backtrace[backtrace.size() - 2], first_error);
   EXPECT_TRUE(symbol(program, kOutermostCall).holds(backtrace.back()));
+}
+
+void expect_stripped_copy_reports_plainly(const std::string& program,
+                                          const std::string& file_name) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("somma-stripped-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path copy = dir / file_name;
+  std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
+  tool(STRIP_PATH, {copy.string()});
+  const bool stripped =
+      source_position(copy.string(), symbol(program, kProgramMain).start).rfind("??:", 0) == 0;
+
+  RunResult r;
+  if (stripped) {
+    RunOptions options;
+    options.program = copy.string();
+    options.input = "abc\n";
+    options.out = Via::kFile;
+    r = run_program(options);
+  }
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(stripped) << "the copy still has a line table";
+
+  EXPECT_EQ(r.status, 106);
+  ASSERT_EQ(r.output.substr(0, kPromptLine.size()), kPromptLine);
+  expect_plain_report(std::string_view(r.output).substr(kPromptLine.size()), 106, program);
 }
 
 }  // namespace e2e

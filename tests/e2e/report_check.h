@@ -59,4 +59,10 @@ std::string report_around_prompt(const std::string& output);
 // program file.
 void expect_second_report(const std::string& output, const std::string& program);
 
+// Runs a copy of `program` named `file_name`, stripped of its line table
+// and symbols, on a malformed number with its output to a file, and expects
+// error 106 after the prompt with every backtrace line plain.  The code is
+// the same as the original's, whose symbols locate its addresses.
+void expect_stripped_copy_reports_plainly(const std::string& program, const std::string& file_name);
+
 }  // namespace e2e

@@ -97,13 +97,4 @@ bool linked_at_fixed_addresses(const std::string& program) {
   return (std::stoul(m[1].str(), nullptr, 16) & 0x40) == 0;
 }
 
-std::string source_position(const std::string& program, std::uintptr_t address) {
-  std::ostringstream hex;
-  hex << "0x" << std::hex << address;
-  std::string answer = tool(ADDR2LINE_PATH, {"-e", program, hex.str()});
-  answer = answer.substr(0, answer.find_first_of(" \n"));
-  const std::size_t slash = answer.rfind('/');
-  return slash == std::string::npos ? answer : answer.substr(slash + 1);
-}
-
 }  // namespace e2e
