@@ -16,12 +16,10 @@
 // program, against its C library alone: C headers only.
 #include <errno.h>
 #include <stdint.h>
-#include <stdlib.h>
 #include <unistd.h>
 
+#include "faults_shared.h"
 #include "report/line_info.h"
-#include "system/io_check.h"
-#include "textio/inoutres.h"
 #include "textio/os.h"
 #include "textio/os_posix.h"
 
@@ -36,11 +34,6 @@ long reads = 0;
 // Never mapped: the first page of the address space.  Volatile, so that
 // the compiler neither knows the address nor drops the store through it.
 volatile uintptr_t unmapped_address = 8;
-
-long number_from_env(const char* name, long otherwise) {
-  const char* value = getenv(name);
-  return value != nullptr ? strtol(value, nullptr, 10) : otherwise;
-}
 
 ssize_t write_failing(int fd, const void* buf, size_t count) {
   if (fd == STDOUT_FILENO && ++writes == fail_write_at) {
@@ -68,18 +61,6 @@ extern "C" ssize_t somma_test_faulting_read(int fd, void* buf, size_t count) {
     *reinterpret_cast<volatile int*>(unmapped_address) = 0;
   }
   return rtl::real_os_calls.read(fd, buf, count);
-}
-
-// With C linkage, so that the tests find it in the program's symbol table
-// under this name: the second report's error address lies in its code.
-extern "C" bool somma_test_failing_find(uintptr_t pc, rtl::LineTableEntry& found) {
-  static bool failed = false;
-  if (!failed) {
-    failed = true;
-    rtl::INOUTRES = 100;
-    rtl::io_check();
-  }
-  return rtl::program_file_line_table.find(pc, found);
 }
 
 namespace {

@@ -13,12 +13,8 @@
 //                                 it reads memory that cannot be read
 //
 // Without them the copy behaves as the program does.
-#include <cstdint>
-#include <cstdlib>
-
+#include "../e2e/faults_shared.h"
 #include "report/line_info.h"
-#include "system/io_check.h"
-#include "textio/inoutres.h"
 #include "textio/os.h"
 #include "textio/os_windows.h"
 
@@ -30,11 +26,6 @@ DWORD fault_error = ERROR_GEN_FAILURE;
 long writes = 0;
 long reads = 0;
 bool failed_last = false;
-
-long number_from_env(const char* name, long otherwise) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? std::strtol(value, nullptr, 10) : otherwise;
-}
 
 bool is_standard(HANDLE handle, DWORD which) { return handle == GetStdHandle(which); }
 
@@ -84,21 +75,6 @@ BOOL WINAPI read_faulting(HANDLE /*handle*/, LPVOID /*buf*/, DWORD /*count*/, LP
   *got = static_cast<DWORD>(somma_test_fault(kNowhere));
   return TRUE;
 }
-
-}  // namespace
-
-// With C linkage, so that the tests find it in the program's symbol table.
-extern "C" bool somma_test_failing_find(std::uintptr_t pc, rtl::LineTableEntry& found) {
-  static bool failed = false;
-  if (!failed) {
-    failed = true;
-    rtl::INOUTRES = 100;
-    rtl::io_check();
-  }
-  return rtl::program_file_line_table.find(pc, found);
-}
-
-namespace {
 
 struct InstallFaults {
   InstallFaults() {
