@@ -5,9 +5,10 @@
 // take precedence over the C library's, also for the C library's own
 // internal calls; allocation_counter_posix.cc, allocation_counter_windows.cc),
 // handing each call on to the C library's allocator, and it replaces the
-// global operator new and delete (allocation_counter.cc).  Counting is on only around the code under test,
-// so the test framework's own allocations do not count.  The sanitizers bring
-// allocators of their own, so their build leaves such programs out.
+// global operator new and delete (allocation_counter.cc).  Counting is on
+// only around the code under test, so the test framework's own allocations
+// do not count.  The sanitizers bring allocators of their own, so their
+// build leaves such programs out.
 #pragma once
 
 namespace allocation_counter {
