@@ -1,3 +1,20 @@
+// The program's file on Windows, named for libbacktrace and opened by it.
+//
+// This libbacktrace cannot find the program's file on Windows: it is told,
+// and it opens the name with the C library's open(), which reads a name in
+// the ANSI code page, at most MAX_PATH long.  A program in a folder whose
+// name that code page cannot spell (Cyrillic under a Western one, Chinese
+// under any but its own), or deeper than MAX_PATH, would lose its source
+// lines.  So the name is taken in UTF-16 from Windows, handed over in UTF-8,
+// which spells every name, and the report library links every program with
+// --wrap=open (report/CMakeLists.txt): libbacktrace's open, the only call of
+// open in the program, comes here and opens the UTF-8 name by its UTF-16
+// form.  All storage is static: the name's longest form is bounded.
+#include <fcntl.h>
+#include <io.h>
+
+#include <cerrno>
+
 #include "report/program_file.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -9,19 +26,81 @@ namespace rtl {
 
 namespace {
 
-char name[MAX_PATH + 1];
+// The longest name Windows gives a file is 32767 UTF-16 units; with the
+// terminating nul and the 8 units of a \\?\UNC\ prefix in place of a UNC
+// name's leading two backslashes.
+constexpr DWORD kModuleCapacity = 32768;
+constexpr int kWideCapacity = kModuleCapacity + 6;
+wchar_t module_name[kModuleCapacity];
+wchar_t long_name[kWideCapacity];
+// A UTF-16 unit takes at most three bytes of UTF-8 (a surrogate pair, two
+// units, four).
+char utf8_name[3 * kWideCapacity];
+wchar_t name_opened[kWideCapacity];
+
+bool starts_with(const wchar_t* text, const wchar_t* prefix) {
+  for (; *prefix != L'\0'; ++text, ++prefix) {
+    if (*text != *prefix) {
+      return false;
+    }
+  }
+  return true;
+}
+
+wchar_t* copy(wchar_t* to, const wchar_t* from) {
+  while (*from != L'\0') {
+    *to++ = *from++;
+  }
+  *to = L'\0';
+  return to;
+}
+
+// The module's full name in the \\?\ form, which Windows opens whatever its
+// length (a plain name longer than MAX_PATH opens only in a process that
+// declares itself aware of long paths; Wine opens a plain name of any
+// length, so only Windows needs it).  Windows gives the module's name in
+// full, with backslashes and no . or .. parts, as that form asks.
+void make_long_form(const wchar_t* name) {
+  if (starts_with(name, L"\\\\?\\") || starts_with(name, L"\\\\.\\")) {
+    copy(long_name, name);
+  } else if (starts_with(name, L"\\\\")) {
+    copy(copy(long_name, L"\\\\?\\UNC\\"), name + 2);
+  } else {
+    copy(copy(long_name, L"\\\\?\\"), name);
+  }
+}
 
 }  // namespace
 
-// This libbacktrace cannot find the program's file on Windows: it is told.
-// A name that does not fit is no name, and the lookup then fails as for a
-// file without a table.
+// A name that does not fit, or that is no valid UTF-16 (an unpaired
+// surrogate, which no Windows tool makes), is no name: the lookup then fails
+// as for a file without a table, and every line is plain.
 const char* program_file_name() {
-  const DWORD n = GetModuleFileNameA(nullptr, name, MAX_PATH + 1);
-  if (n == 0 || n > MAX_PATH) {
+  const DWORD n = GetModuleFileNameW(nullptr, module_name, kModuleCapacity);
+  if (n == 0 || n >= kModuleCapacity) {
     return nullptr;
   }
-  return name;
+  make_long_form(module_name);
+  if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, long_name, -1, utf8_name, sizeof utf8_name,
+                          nullptr, nullptr) == 0) {
+    return nullptr;
+  }
+  return utf8_name;
 }
 
 }  // namespace rtl
+
+extern "C" {
+
+// libbacktrace opens a file for reading only: the mode that a created file
+// would take is never given.  The name is the linker's.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,cert-dcl50-cpp)
+int __wrap_open(const char* name, int flags, ...) {
+  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, rtl::name_opened,
+                          rtl::kWideCapacity) == 0) {
+    errno = ENOENT;
+    return -1;
+  }
+  return _wopen(rtl::name_opened, flags);
+}
+}
