@@ -1,12 +1,15 @@
 // The process entry: what the C library's start-up code calls.  It installs
-// the fault handler and calls the program's routine as the outermost frame;
-// the routine ends the process itself, through the exit sequence.
+// the fault handler and the interrupt's handler and calls the program's
+// routine as the outermost frame; the routine ends the process itself,
+// through the exit sequence.
 #include "system/entry.h"
 
 #include "system/fault_handler.h"
+#include "system/interrupt.h"
 #include "system/outermost_call.h"
 
 int main() {
   rtl::install_fault_handler();
+  rtl::install_interrupt_handler();
   rtl_call_outermost(program::main);
 }

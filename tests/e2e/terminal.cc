@@ -162,6 +162,14 @@ bool Terminal::leaves_canonical_input() {
   return false;
 }
 
+// NOLINTNEXTLINE(readability-make-member-function-const): it changes the terminal's modes
+void Terminal::without_suspend_key() {
+  termios modes;
+  EXPECT_EQ(tcgetattr(master_, &modes), 0) << std::strerror(errno);
+  modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+  EXPECT_EQ(tcsetattr(master_, TCSANOW, &modes), 0) << std::strerror(errno);
+}
+
 int Terminal::finish() {
   screen_once_it_holds(static_cast<std::size_t>(-1));
   bool timed_out = false;

@@ -48,6 +48,11 @@ class Terminal {
   // ends, or has not done so by the deadline.
   bool leaves_canonical_input();
 
+  // Takes the suspend key (Ctrl-Z) away from the terminal, as
+  // `stty susp undef` does, so that a Ctrl-Z typed reaches the program's
+  // side as a byte instead of stopping it.
+  void without_suspend_key();
+
   // Reads the screen until the program's side closes, then reaps the
   // program: its exit status as in RunResult.
   int finish();

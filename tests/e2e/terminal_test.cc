@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <regex>
 #include <string>
 
@@ -48,6 +49,24 @@ TEST(AtTerminal, MalformedNumberShowsReportAtOnce) {
   ASSERT_EQ(t.screen().substr(0, prompt.size()), prompt);
   expect_main_report(std::string_view(t.screen()).substr(prompt.size()), 106, 10, SOMMA_PATH,
                      kShownLineEnd);
+}
+
+// Ctrl-C sends SIGINT, whose default the program keeps: it ends at once,
+// killed by the signal (130 in a shell), with nothing more written, after
+// one number as before any.
+TEST(AtTerminal, CtrlCEndsTheRunAtOnceWithNothingMoreWritten) {
+  for (const char* typed : {"", "1\r"}) {
+    SCOPED_TRACE(testing::PrintToString(typed));
+    Terminal t;
+    ASSERT_TRUE(t.started());
+    const std::string prompt = on_screen(kPromptLine);
+    EXPECT_EQ(t.screen_once_it_holds(prompt.size()), prompt);
+    t.type(typed);
+    EXPECT_TRUE(t.waits_for_input());
+    t.type("\x03");
+    EXPECT_EQ(t.finish(), -SIGINT);
+    EXPECT_EQ(t.screen(), prompt);
+  }
 }
 
 // Each line of the report leaves on its own write: when the write of its

@@ -74,5 +74,45 @@ TEST(WindowsTerminal, MalformedNumberShowsTheReportLineByLine) {
   expect_main_report(report, 106, 10, SOMMA_PATH);
 }
 
+// Ctrl-C at the terminal reaches Wine as SIGINT (its console keeps the
+// terminal's signal keys), which Wine hands the program as a console control
+// event: the program ends with STATUS_CONTROL_C_EXIT, as a Windows console
+// program does, and nothing more is shown.  Linux keeps the low 8 bits of
+// 0xC000013A.  Wine's own default handler would end it with 0.
+TEST(WindowsTerminal, CtrlCEndsTheRunWithStatusControlCExit) {
+  for (const char* typed : {"", "1\r"}) {
+    SCOPED_TRACE(testing::PrintToString(typed));
+    Terminal t;
+    ASSERT_TRUE(t.started());
+    shown_once_it_holds(t, kPromptShown.size());
+    ASSERT_TRUE(t.leaves_canonical_input());
+    t.type(typed);
+    const std::string echoed = kPromptShown + on_screen(typed + std::string(*typed ? "\n" : ""));
+    ASSERT_EQ(shown_once_it_holds(t, echoed.size()), echoed);
+    t.type("\x03");
+    EXPECT_EQ(t.finish(), 0xC000013A & 255);
+    EXPECT_EQ(plain(t.screen()), echoed);
+  }
+}
+
+// Wine's console keeps the terminal's signal keys, so a Ctrl-Z typed stops
+// the job, Ctrl-V before it as well (the console turns the terminal's
+// extended keys off).  With the suspend key taken away (`stty susp undef`)
+// Ctrl-Z reaches the console as a byte, which it hands the program with the
+// line at Enter, as a Windows console does: the input ends there for good,
+// the sum shows at once and the final wait finds the end of input too.
+TEST(WindowsTerminal, CtrlZThenEnterEndsTheInputWithoutTheSuspendKey) {
+  Terminal t;
+  ASSERT_TRUE(t.started());
+  shown_once_it_holds(t, kPromptShown.size());
+  ASSERT_TRUE(t.leaves_canonical_input());
+  t.without_suspend_key();
+  t.type("1\r");
+  t.type("2\x1a\r");
+  EXPECT_EQ(t.finish(), 0);
+  EXPECT_EQ(plain(t.screen()),
+            kPromptShown + on_screen("1\r\n2^Z\r\n") + on_screen(result_line(3)));
+}
+
 }  // namespace
 }  // namespace e2e
