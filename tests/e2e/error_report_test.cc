@@ -4,6 +4,7 @@
 // numbers above 255.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -78,7 +79,8 @@ TEST(MalformedLaterNumber, EndsWithReportAndNoResultLine) {
 // A copy of the program file without its line table (nor symbols): the
 // lookup cannot find the table, and every backtrace line is plain.
 TEST(StrippedProgram, ShowsPlainBacktraceLines) {
-  expect_stripped_copy_reports_plainly(SOMMA_PATH, "somma");
+  expect_stripped_copy_reports_plainly(SOMMA_PATH,
+                                       std::filesystem::path(SOMMA_PATH).filename().string());
 }
 
 // An error raised while the line for the error address is being made
@@ -123,8 +125,7 @@ TEST(MemoryFault, IsReportedAsRunTimeError216) {
   ASSERT_TRUE(std::regex_match(report, m, shape)) << testing::PrintToString(report);
   const std::uintptr_t fault = std::stoull(m[1].str(), nullptr, 16);
   EXPECT_EQ(m[2].str(), m[1].str()) << "the first backtrace line is not for the fault address";
-  EXPECT_TRUE(symbol(SOMMA_FAULTY_PATH, "somma_test_faulting_read").holds(fault))
-      << std::hex << fault;
+  EXPECT_TRUE(symbol(SOMMA_FAULTY_PATH, kFaultingRead).holds(fault)) << std::hex << fault;
   // The reading routines between the faulting read and main, each once.
   EXPECT_GE(m[3].length(), 1);
   EXPECT_LE(m[3].length(), 16 * (5 + kAddressDigits));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "not_shown.h"
 #include "report_check.h"
 #include "run_program.h"
 
@@ -25,6 +26,8 @@ struct HandleCase {
   // The line of main whose I/O check reports the error, when the report can
   // be seen (output on a pipe); 0 when standard output itself fails.
   int report_line;
+  // Where a target shows another number (not_shown.h).
+  Limit limit = {};
 };
 
 void PrintTo(const HandleCase& c, std::ostream* os) { *os << c.name; }
@@ -33,6 +36,7 @@ class FailingHandle : public testing::TestWithParam<HandleCase> {};
 
 TEST_P(FailingHandle, EndsWithItsErrorNumber) {
   const HandleCase& c = GetParam();
+  E2E_SKIP_WHERE_NOT_SHOWN(c.limit);
   RunOptions options;
   options.input = c.input;
   options.in = c.in;
@@ -64,9 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
         HandleCase{"StdoutReaderGoneAfterMalformedNumber", "abc\n", Via::kPipe, "", Via::kGonePipe,
                    "", 106, 0},
         // EISDIR (21) maps to 21 + 131.
-        HandleCase{"StdinDirectory", "", Via::kPath, "/", Via::kPipe, "", 152, 10},
+        HandleCase{"StdinDirectory", "", Via::kPath, "/", Via::kPipe, "", 152, 10,
+                   kWineReadsAnInputItCannotOpenAsError1},
         // EBADF (9) passes unchanged.
-        HandleCase{"StdinClosed", "", Via::kClosed, "", Via::kPipe, "", 9, 10}),
+        HandleCase{"StdinClosed", "", Via::kClosed, "", Via::kPipe, "", 9, 10,
+                   kWineReadsAnInputItCannotOpenAsError1}),
     [](const testing::TestParamInfo<HandleCase>& p) { return std::string(p.param.name); });
 
 // The pipe holds its lines and stays open, non-blocking: once they are read
@@ -83,6 +89,7 @@ void PrintTo(const DryPipeCase& c, std::ostream* os) { *os << c.name; }
 class DryNonBlockingPipe : public testing::TestWithParam<DryPipeCase> {};
 
 TEST_P(DryNonBlockingPipe, ReportsTheReadThatFailed) {
+  E2E_SKIP_WHERE_NOT_SHOWN(kWineWaitsOnAnEmptyPipe);
   const DryPipeCase& c = GetParam();
   RunOptions options;
   options.input = c.input;

@@ -71,7 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
                     SumCase{"ThreeNumbersOnALineGiveTheFirst", "7 8 9\n" + repeat("1\n", 9) + "\n",
                             16},
                     SumCase{"EmptyAndBlankLinesAreNoPasses", "\n   \n\t\n5\r\n\n6\n", 11},
-                    SumCase{"CrLfAndPrefixedNumbers", "$10\r\n-3\r\n%101\r\n&17\r\n", 33}),
+                    SumCase{"CrLfAndPrefixedNumbers", "$10\r\n-3\r\n%101\r\n&17\r\n", 33},
+                    // A Ctrl-Z byte ends the input for good, there and after.
+                    SumCase{"CtrlZInALineEndsTheInput",
+                            "1\n2\x1a"
+                            "3\n4\n",
+                            3}),
     [](const testing::TestParamInfo<SumCase>& p) { return std::string(p.param.name); });
 
 // Only the first ten lines are summed and the eleventh is taken by the

@@ -40,5 +40,7 @@ inline constexpr const char kProgramMain[] = E2E_SYMBOL_PREFIX "_ZN7program4main
 inline constexpr const char kOutermostCall[] = E2E_SYMBOL_PREFIX "rtl_call_outermost";
 // The faulty copy's line lookup that raises an error (SOMMA_TEST_FAIL_LINE_TABLE).
 inline constexpr const char kFailingLookup[] = E2E_SYMBOL_PREFIX "somma_test_failing_find";
+// The faulty copy's read that faults (SOMMA_TEST_FAULT_READ).
+inline constexpr const char kFaultingRead[] = E2E_SYMBOL_PREFIX "somma_test_faulting_read";
 
 }  // namespace e2e

@@ -10,6 +10,7 @@
 #include <regex>
 #include <string>
 
+#include "not_shown.h"
 #include "report_check.h"
 #include "run_program.h"
 
@@ -21,6 +22,7 @@ const std::string kTenNumbersTyped = "1\r2\r3\r4\r5\r6\r7\r8\r9\r10\r";
 const std::string kShownLineEnd = on_screen("\r\n");
 
 TEST(AtTerminal, ShowsPromptBeforeInputAndResultBeforeFinalEnter) {
+  E2E_SKIP_WHERE_NOT_SHOWN(kWineDrawsTheConsole);
   Terminal t;
   ASSERT_TRUE(t.started());
   const std::string prompt = on_screen(kPromptLine);
@@ -39,6 +41,7 @@ TEST(AtTerminal, ShowsPromptBeforeInputAndResultBeforeFinalEnter) {
 }
 
 TEST(AtTerminal, MalformedNumberShowsReportAtOnce) {
+  E2E_SKIP_WHERE_NOT_SHOWN(kWineDrawsTheConsole);
   Terminal t;
   ASSERT_TRUE(t.started());
   const std::string prompt = on_screen(kPromptLine);
@@ -55,6 +58,7 @@ TEST(AtTerminal, MalformedNumberShowsReportAtOnce) {
 // killed by the signal (130 in a shell), with nothing more written, after
 // one number as before any.
 TEST(AtTerminal, CtrlCEndsTheRunAtOnceWithNothingMoreWritten) {
+  E2E_SKIP_WHERE_NOT_SHOWN(kWineDrawsTheConsole);
   for (const char* typed : {"", "1\r"}) {
     SCOPED_TRACE(testing::PrintToString(typed));
     Terminal t;
@@ -73,6 +77,7 @@ TEST(AtTerminal, CtrlCEndsTheRunAtOnceWithNothingMoreWritten) {
 // second line fails, the first line is on the screen and nothing after it,
 // and the status stays the number of the error being reported.
 TEST(AtTerminal, ReportLinesLeaveOneByOne) {
+  E2E_SKIP_WHERE_NOT_SHOWN(kWineDrawsTheConsole);
   Terminal t({"SOMMA_TEST_FAIL_WRITE=3"}, SOMMA_FAULTY_PATH);
   ASSERT_TRUE(t.started());
   t.type("abc\r");
@@ -95,6 +100,7 @@ void PrintTo(const FailedWriteCase& c, std::ostream* os) { *os << c.name; }
 class FailedWriteAtTerminal : public testing::TestWithParam<FailedWriteCase> {};
 
 TEST_P(FailedWriteAtTerminal, IsReportedAtItsLine) {
+  E2E_SKIP_WHERE_NOT_SHOWN(kWineDrawsTheConsole);
   const FailedWriteCase& c = GetParam();
   Terminal t({"SOMMA_TEST_FAIL_WRITE=" + std::to_string(c.failing_write)}, SOMMA_FAULTY_PATH);
   ASSERT_TRUE(t.started());

@@ -58,6 +58,9 @@ void FakeOs::clear() {
   bytes_read = bytes_written = 0;
   log_size = calls_lost = 0;
   output_size = output_lost = 0;
+#if defined(_WIN32)
+  windows = WindowsCalls{};
+#endif
 }
 
 std::string FakeOs::written(int fd) const {

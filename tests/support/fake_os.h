@@ -41,6 +41,28 @@ inline constexpr std::size_t kInputCapacity = std::size_t{1} << 20;
 inline constexpr std::size_t kOutputCapacity = std::size_t{1} << 16;
 inline constexpr int kMaxHandles = 16;
 
+#if defined(_WIN32)
+inline constexpr int kMaxStdHandleCalls = 8;
+
+// What only the Windows calls show, and what they answer beyond the plans.
+struct WindowsCalls {
+  // The standard handles GetStdHandle was asked for, the first
+  // kMaxStdHandleCalls of them in order, and how many calls there were.  It
+  // answers 0, 1 and 2 for input, output and error.
+  DWORD std_handles_asked[kMaxStdHandleCalls] = {};
+  int std_handle_calls = 0;
+  // ReadFile and WriteFile calls handed an OVERLAPPED: the layer's calls are
+  // all synchronous.
+  int overlapped_calls = 0;
+  int last_error_calls = 0;
+  // What GetFileType answers for a handle that is no device (a device is
+  // FILE_TYPE_CHAR).
+  DWORD other_file_type = FILE_TYPE_DISK;
+  // The count that a ReadFile or WriteFile that fails reports.
+  DWORD moved_by_failed_call = 0;
+};
+#endif
+
 struct FakeOs {
   // The bytes that reads deliver, from any handle, in order: a copy of
   // what set_input was given.
@@ -75,6 +97,9 @@ struct FakeOs {
   char output[kOutputCapacity];
   std::size_t output_size = 0;
   std::size_t output_lost = 0;
+#if defined(_WIN32)
+  WindowsCalls windows;
+#endif
 
   // Copies the bytes to deliver; false when they do not fit.
   bool set_input(std::string_view bytes);

@@ -1,8 +1,9 @@
 // The kernel32 calls of the fake, as os_windows.h's table holds them, run by
-// the same fault plan as on POSIX systems.  The standard handles are 0, 1
-// and 2, so that a test reads what reached standard output as written(1) on
-// either platform.  Windows interrupts no call, so a plan's interrupt_at
-// never applies here.
+// the same fault plan as on POSIX systems, each also recorded in the fake's
+// WindowsCalls with what only Windows hands or answers.  The standard
+// handles are 0, 1 and 2, so that a test reads what reached standard output
+// as written(1) on either platform.  Windows interrupts no call, so a plan's
+// interrupt_at never applies here.
 #include "tests/support/fake_os.h"
 
 namespace fake_os {
@@ -16,6 +17,11 @@ DWORD last_error = 0;
 int handle_number(HANDLE handle) { return rtl::stream_handle(handle); }
 
 HANDLE WINAPI fake_get_std_handle(DWORD which) {
+  WindowsCalls& calls = current->windows;
+  if (calls.std_handle_calls < kMaxStdHandleCalls) {
+    calls.std_handles_asked[calls.std_handle_calls] = which;
+  }
+  ++calls.std_handle_calls;
   switch (which) {
     case STD_INPUT_HANDLE:
       return rtl::windows_handle(0);
@@ -27,9 +33,10 @@ HANDLE WINAPI fake_get_std_handle(DWORD which) {
 }
 
 BOOL WINAPI fake_read_file(HANDLE handle, LPVOID buf, DWORD count, LPDWORD got,
-                           LPOVERLAPPED /*overlapped*/) {
+                           LPOVERLAPPED overlapped) {
   FakeOs& os = *current;
   ++os.read_calls;
+  os.windows.overlapped_calls += overlapped != nullptr ? 1 : 0;
   const Fate fate = next_fate(os.read_plan, os.reads, count);
   Call call{Kind::kRead, handle_number(handle), count, 0, 0, os.output_size + os.output_lost};
   *got = 0;
@@ -37,6 +44,7 @@ BOOL WINAPI fake_read_file(HANDLE handle, LPVOID buf, DWORD count, LPDWORD got,
     call.error = fate.error;
     os.record(call);
     last_error = static_cast<DWORD>(fate.error);
+    *got = os.windows.moved_by_failed_call;
     return FALSE;
   }
   call.moved = os.deliver(buf, fate.bytes);
@@ -46,9 +54,10 @@ BOOL WINAPI fake_read_file(HANDLE handle, LPVOID buf, DWORD count, LPDWORD got,
 }
 
 BOOL WINAPI fake_write_file(HANDLE handle, LPCVOID buf, DWORD count, LPDWORD written,
-                            LPOVERLAPPED /*overlapped*/) {
+                            LPOVERLAPPED overlapped) {
   FakeOs& os = *current;
   ++os.write_calls;
+  os.windows.overlapped_calls += overlapped != nullptr ? 1 : 0;
   const Fate fate = next_fate(os.write_plan, os.writes, count);
   Call call{Kind::kWrite, handle_number(handle), count, 0, 0, os.output_size + os.output_lost};
   *written = 0;
@@ -56,6 +65,7 @@ BOOL WINAPI fake_write_file(HANDLE handle, LPCVOID buf, DWORD count, LPDWORD wri
     call.error = fate.error;
     os.record(call);
     last_error = static_cast<DWORD>(fate.error);
+    *written = os.windows.moved_by_failed_call;
     return FALSE;
   }
   call.moved = fate.bytes;
@@ -76,10 +86,13 @@ DWORD WINAPI fake_get_file_type(HANDLE handle) {
     last_error = static_cast<DWORD>(error);
     return FILE_TYPE_UNKNOWN;
   }
-  return os.is_device(fd) ? FILE_TYPE_CHAR : FILE_TYPE_DISK;
+  return os.is_device(fd) ? FILE_TYPE_CHAR : os.windows.other_file_type;
 }
 
-DWORD WINAPI fake_get_last_error() { return last_error; }
+DWORD WINAPI fake_get_last_error() {
+  ++current->windows.last_error_calls;
+  return last_error;
+}
 
 }  // namespace
 

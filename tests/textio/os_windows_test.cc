@@ -1,6 +1,7 @@
-// The Windows operating-system layer: what it hands each of its six calls,
-// how a failed call becomes an I/O result by the error table, and a read of
-// a broken pipe as end of input.  The last tests run on real handles.
+// The Windows operating-system layer: what it hands each of its six calls
+// and makes of their answers (the shared fake records both), how a failed
+// call becomes an I/O result by the error table, and a read of a broken
+// pipe as end of input.  The last tests run on real handles.
 #include "textio/os_windows.h"
 
 #include <gtest/gtest.h>
@@ -23,106 +24,52 @@ using support::text;
 
 class OsWindowsTest : public textio_test::StreamTest {};
 
-// --- what each call is handed, recorded by stand-ins of our own ---
+// --- what each call is handed and answers, as the fake records them ---
 
-struct Seen {
-  std::vector<DWORD> std_handles;
-  std::vector<DWORD> counts;
-  bool overlapped = false;
-  int last_error_calls = 0;
-  BOOL succeed = TRUE;
-  DWORD moved = 0;  // the count a call reports, failed or not
-  DWORD error = 0;
-  DWORD file_type = FILE_TYPE_DISK;
-};
-Seen seen;
-
-HANDLE WINAPI seen_get_std_handle(DWORD which) {
-  seen.std_handles.push_back(which);
-  return rtl::windows_handle(static_cast<std::int32_t>(100 + seen.std_handles.size()));
-}
-
-BOOL WINAPI seen_read_file(HANDLE /*handle*/, LPVOID /*buf*/, DWORD count, LPDWORD got,
-                           LPOVERLAPPED overlapped) {
-  seen.counts.push_back(count);
-  seen.overlapped = seen.overlapped || overlapped != nullptr;
-  *got = seen.moved;
-  return seen.succeed;
-}
-
-BOOL WINAPI seen_write_file(HANDLE /*handle*/, LPCVOID /*buf*/, DWORD count, LPDWORD written,
-                            LPOVERLAPPED overlapped) {
-  seen.counts.push_back(count);
-  seen.overlapped = seen.overlapped || overlapped != nullptr;
-  *written = seen.moved;
-  return seen.succeed;
-}
-
-DWORD WINAPI seen_get_file_type(HANDLE /*handle*/) { return seen.file_type; }
-
-DWORD WINAPI seen_get_last_error() {
-  ++seen.last_error_calls;
-  return seen.error;
-}
-
-// Puts the stand-ins into the layer's table while it lives.
-class SeenCalls {
- public:
-  SeenCalls() {
-    seen = Seen{};
-    rtl::os_calls = rtl::real_os_calls;
-    rtl::os_calls.get_std_handle = seen_get_std_handle;
-    rtl::os_calls.read_file = seen_read_file;
-    rtl::os_calls.write_file = seen_write_file;
-    rtl::os_calls.get_file_type = seen_get_file_type;
-    rtl::os_calls.get_last_error = seen_get_last_error;
-    INOUTRES = 0;
-    rtl::ERRNO = 0;
-  }
-  ~SeenCalls() { rtl::os_calls = rtl::real_os_calls; }
-  SeenCalls(const SeenCalls&) = delete;
-  SeenCalls& operator=(const SeenCalls&) = delete;
-};
-
-TEST(OsWindowsCallsTest, StandardHandlesAreFetchedOnceEachInOrder) {
-  SeenCalls calls;
+TEST_F(OsWindowsTest, StandardHandlesAreFetchedOnceEachInOrder) {
+  os.clear();
   rtl::SYSINITSTDIO();
-  EXPECT_EQ(seen.std_handles,
+  const fake_os::WindowsCalls& calls = os.windows;
+  ASSERT_EQ(calls.std_handle_calls, 3);
+  EXPECT_EQ(std::vector<DWORD>(calls.std_handles_asked, calls.std_handles_asked + 3),
             (std::vector<DWORD>{STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}));
-  EXPECT_EQ(rtl::STDINPUTHANDLE, 101);
-  EXPECT_EQ(rtl::STDOUTPUTHANDLE, 102);
-  EXPECT_EQ(rtl::STDERRORHANDLE, 103);
-  EXPECT_EQ(rtl::INPUT.HANDLE, 101);
-  EXPECT_EQ(rtl::OUTPUT.HANDLE, 102);
-  EXPECT_EQ(rtl::STDOUT.HANDLE, 102);
+  // The fake answers 0, 1 and 2 for input, output and error.
+  EXPECT_EQ(rtl::STDINPUTHANDLE, 0);
+  EXPECT_EQ(rtl::STDOUTPUTHANDLE, 1);
+  EXPECT_EQ(rtl::STDERRORHANDLE, 2);
+  EXPECT_EQ(rtl::INPUT.HANDLE, 0);
+  EXPECT_EQ(rtl::OUTPUT.HANDLE, 1);
+  EXPECT_EQ(rtl::STDOUT.HANDLE, 1);
+  EXPECT_EQ(rtl::ERROUTPUT.HANDLE, 2);
+  EXPECT_EQ(rtl::STDERR.HANDLE, 2);
 }
 
-TEST(OsWindowsCallsTest, ReadsAndWritesAreOneSynchronousCallEach) {
-  SeenCalls calls;
-  seen.moved = 4;
+TEST_F(OsWindowsTest, ReadsAndWritesAreOneSynchronousCallEach) {
+  os.set_input(std::string(300, '7'));
+  os.read_plan.max_bytes = 4;
+  os.write_plan.max_bytes = 4;
   std::uint8_t buf[rtl::TEXTRECBUFSIZE] = {};
   EXPECT_EQ(rtl::DO_READ(1, buf, rtl::TEXTRECBUFSIZE), 4);
   EXPECT_EQ(rtl::DO_WRITE(1, buf, 10), 4);  // short: not continued
-  EXPECT_EQ(seen.counts, (std::vector<DWORD>{256, 10}));
-  EXPECT_FALSE(seen.overlapped);
-  EXPECT_EQ(seen.last_error_calls, 0) << "GetLastError only after a failed call";
+  EXPECT_EQ(os.read_requests(), (std::vector<std::size_t>{256}));
+  ASSERT_EQ(os.write_calls, 1);
+  EXPECT_EQ(os.log[os.log_size - 1].asked, 10U);
+  EXPECT_EQ(os.windows.overlapped_calls, 0);
+  EXPECT_EQ(os.windows.last_error_calls, 0) << "GetLastError only after a failed call";
   EXPECT_EQ(INOUTRES, 0);
 }
 
-TEST(OsWindowsCallsTest, ShortWriteOfAStreamIsAWriteError) {
-  SeenCalls calls;
-  rtl::SYSINITSTDIO();
-  seen.moved = 3;
+TEST_F(OsWindowsTest, ShortWriteOfAStreamIsAWriteError) {
+  os.write_plan.max_bytes = 3;
   rtl::write_string(rtl::OUTPUT, text("abcdef"), 0);
   rtl::FLUSH(rtl::OUTPUT);
   EXPECT_EQ(INOUTRES, 101);
-  EXPECT_EQ(seen.counts.size(), 1U);
-  EXPECT_EQ(seen.last_error_calls, 0);
+  EXPECT_EQ(os.write_calls, 1);
+  EXPECT_EQ(os.windows.last_error_calls, 0);
   INOUTRES = 0;
 }
 
-TEST(OsWindowsCallsTest, OnlyCharacterFileTypeIsADevice) {
-  SeenCalls calls;
+TEST_F(OsWindowsTest, OnlyCharacterFileTypeIsADevice) {
   const struct {
     DWORD type;
     bool device;
@@ -132,7 +79,7 @@ TEST(OsWindowsCallsTest, OnlyCharacterFileTypeIsADevice) {
                {FILE_TYPE_REMOTE, false},
                {FILE_TYPE_UNKNOWN, false}};
   for (const auto& c : cases) {
-    seen.file_type = c.type;
+    os.windows.other_file_type = c.type;
     EXPECT_EQ(rtl::DO_ISDEVICE(1), c.device) << c.type;
   }
 }
@@ -140,7 +87,7 @@ TEST(OsWindowsCallsTest, OnlyCharacterFileTypeIsADevice) {
 // The Windows error numbers of failed reads, by the error table: the device
 // errors 19 to 31 move up by 131, three become 5, and every other number
 // passes on as its low 16 bits.  A failed call's count still comes back.
-TEST(OsWindowsCallsTest, FailedReadIsMappedByTheErrorTable) {
+TEST_F(OsWindowsTest, FailedReadIsMappedByTheErrorTable) {
   const struct {
     DWORD error;
     std::uint16_t code;
@@ -155,28 +102,28 @@ TEST(OsWindowsCallsTest, FailedReadIsMappedByTheErrorTable) {
       {0x10000 + ERROR_NOT_READY, 21},
   };
   for (const auto& c : cases) {
-    SeenCalls calls;
-    seen.succeed = FALSE;
-    seen.error = c.error;
-    seen.moved = 2;
+    os.clear();
+    INOUTRES = 0;
+    rtl::ERRNO = 0;
+    os.set_input("12345678");
+    os.read_plan = {.fail_at = 1, .error = static_cast<int>(c.error)};
+    os.windows.moved_by_failed_call = 2;
     std::uint8_t buf[8];
     EXPECT_EQ(rtl::DO_READ(1, buf, 8), 2) << c.error;
     EXPECT_EQ(INOUTRES, c.code) << c.error;
     EXPECT_EQ(rtl::ERRNO, 0);
-    EXPECT_EQ(seen.last_error_calls, 1);
+    EXPECT_EQ(os.windows.last_error_calls, 1);
   }
+  INOUTRES = 0;
 }
 
-TEST(OsWindowsCallsTest, FailedWriteIsMappedThenAWriteErrorOfTheStream) {
-  SeenCalls calls;
-  seen.succeed = FALSE;
-  seen.error = ERROR_NOT_READY;
+TEST_F(OsWindowsTest, FailedWriteIsMappedThenAWriteErrorOfTheStream) {
+  os.write_plan = {.fail_at = 1, .fail_after = true, .error = ERROR_NOT_READY};
   const std::uint8_t bytes[4] = {};
   EXPECT_EQ(rtl::DO_WRITE(1, bytes, 4), 0);
   EXPECT_EQ(INOUTRES, 152);
-  EXPECT_EQ(seen.last_error_calls, 1);
+  EXPECT_EQ(os.windows.last_error_calls, 1);
 
-  rtl::SYSINITSTDIO();
   INOUTRES = 0;
   rtl::write_string(rtl::OUTPUT, text("lost"), 0);
   rtl::FLUSH(rtl::OUTPUT);

@@ -60,7 +60,7 @@ DWORD WINAPI last_error() {
 // With C linkage, so that the tests find it in the program's symbol table:
 // the report's error address lies in its code.  A real call with a frame of
 // its own, which the frame walk starts from.
-extern "C" __attribute__((noipa)) int somma_test_fault(const volatile int* nowhere) {
+extern "C" __attribute__((noipa)) int somma_test_faulting_read(const volatile int* nowhere) {
   return *nowhere;
 }
 
@@ -72,7 +72,7 @@ const volatile int* const kNowhere = reinterpret_cast<const volatile int*>(16);
 
 BOOL WINAPI read_faulting(HANDLE /*handle*/, LPVOID /*buf*/, DWORD /*count*/, LPDWORD got,
                           LPOVERLAPPED /*overlapped*/) {
-  *got = static_cast<DWORD>(somma_test_fault(kNowhere));
+  *got = static_cast<DWORD>(somma_test_faulting_read(kNowhere));
   return TRUE;
 }
 

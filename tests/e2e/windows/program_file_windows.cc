@@ -97,4 +97,23 @@ bool linked_at_fixed_addresses(const std::string& program) {
   return (std::stoul(m[1].str(), nullptr, 16) & 0x40) == 0;
 }
 
+// The width of the program's pointers from its file format, as objdump
+// names it: pei-i386 is 32-bit, pei-x86-64 64-bit.
+int pointer_bits(const std::string& program) {
+  const std::string header = tool(OBJDUMP_PATH, {"-f", program});
+  std::smatch m;
+  if (!std::regex_search(header, m, std::regex("file format (pei-[a-z0-9-]+)"))) {
+    ADD_FAILURE() << program << " is not a PE file: " << header;
+    return 0;
+  }
+  if (m[1].str() == "pei-i386") {
+    return 32;
+  }
+  if (m[1].str() == "pei-x86-64") {
+    return 64;
+  }
+  ADD_FAILURE() << program << " has an unknown PE format " << m[1].str();
+  return 0;
+}
+
 }  // namespace e2e

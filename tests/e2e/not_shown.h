@@ -1,0 +1,58 @@
+// What a target cannot show through the end-to-end cases, and why: the one
+// list of them.  A case that needs one of these names it, and on a target
+// that cannot show it the case skips with the reason:
+//
+//   E2E_SKIP_WHERE_NOT_SHOWN(kWineDrawsTheConsole);
+//
+// The Windows program runs under Wine (E2E_UNDER_WINE); where Wine shows
+// Windows's own behaviour instead, a Windows case (windows/) checks that.
+#pragma once
+
+#include <gtest/gtest.h>
+
+namespace e2e {
+
+struct Limit {
+  // Why the Windows program under Wine cannot show it; nil where it can.
+  const char* under_wine = nullptr;
+};
+
+// At a terminal Wine gives the program a console that draws the screen
+// itself: every write wrapped in escape sequences that hide and show the
+// cursor, trailing blanks drawn as an erase, what is typed echoed, and no
+// process of the program sleeping in a read of its standard input (its
+// console is another process).  windows/windows_terminal_test.cc checks what
+// remains.
+inline constexpr Limit kWineDrawsTheConsole{
+    "Wine's console draws the screen itself (escape sequences, erased trailing blanks, its own "
+    "echo) and no process of the program sleeps in a read of the terminal; "
+    "windows_terminal_test.cc checks the Windows program at a terminal"};
+
+// A closed standard input and a directory as standard input are both a disk
+// file to Wine, whose ReadFile fails with 1 (ERROR_INVALID_FUNCTION): the
+// Windows case ClosedOrDirectoryInputIsWineError1 expects that.
+inline constexpr Limit kWineReadsAnInputItCannotOpenAsError1{
+    "Wine shows a closed or directory standard input as a disk file whose ReadFile fails with "
+    "error 1, not EBADF or EISDIR; WindowsReadError.ClosedOrDirectoryInputIsWineError1 checks it"};
+
+// Windows has no non-blocking anonymous pipe that a read finds empty: Wine's
+// ReadFile waits for the writer instead of failing with EAGAIN.
+inline constexpr Limit kWineWaitsOnAnEmptyPipe{
+    "Wine's ReadFile waits on an empty non-blocking pipe instead of failing with EAGAIN: Windows "
+    "has no such read"};
+
+// The reason `limit` gives on this target, or nil where the target shows it.
+inline const char* not_shown(const Limit& limit) {
+#if defined(E2E_UNDER_WINE)
+  return limit.under_wine;
+#else
+  (void)limit;
+  return nullptr;
+#endif
+}
+
+}  // namespace e2e
+
+// Skips the case where the target cannot show `limit`, with its reason.
+#define E2E_SKIP_WHERE_NOT_SHOWN(limit) \
+  if (const char* e2e_reason = ::e2e::not_shown(limit)) GTEST_SKIP() << e2e_reason
