@@ -74,6 +74,32 @@ TEST(WindowsTerminal, MalformedNumberShowsTheReportLineByLine) {
   expect_main_report(report, 106, 10, SOMMA_PATH);
 }
 
+// A write to the console that fails (the faulty copy's first write, the
+// prompt line's) is reported at once, at the prompt's line, on the same
+// console, and the status is 101.
+TEST(WindowsTerminal, FailedWriteOfThePromptIsReportedAtItsLine) {
+  Terminal t({"SOMMA_TEST_FAIL_WRITE=1"}, SOMMA_FAULTY_PATH);
+  ASSERT_TRUE(t.started());
+  EXPECT_EQ(t.finish(), 101);
+  const std::string report = std::regex_replace(plain(t.screen()), std::regex("\r\r\n"), "\r\n");
+  expect_main_report(report, 101, 6, SOMMA_FAULTY_PATH);
+}
+
+// Each line of the report leaves on its own write: when the write of its
+// second line fails, its first line is on the screen and nothing after it,
+// and the status stays the number of the error being reported.
+TEST(WindowsTerminal, ReportLinesLeaveOneByOne) {
+  Terminal t({"SOMMA_TEST_FAIL_WRITE=3"}, SOMMA_FAULTY_PATH);
+  ASSERT_TRUE(t.started());
+  shown_once_it_holds(t, kPromptShown.size());
+  ASSERT_TRUE(t.leaves_canonical_input());
+  t.type("abc\r");
+  EXPECT_EQ(t.finish(), 106);
+  const std::regex shape(kPromptShown + on_screen("abc\r\n") +
+                         "Runtime error 106 at \\$[0-9A-F]{8}" + on_screen("\r\n"));
+  EXPECT_TRUE(std::regex_match(plain(t.screen()), shape)) << testing::PrintToString(t.screen());
+}
+
 // Ctrl-C at the terminal reaches Wine as SIGINT (its console keeps the
 // terminal's signal keys), which Wine hands the program as a console control
 // event: the program ends with STATUS_CONTROL_C_EXIT, as a Windows console
