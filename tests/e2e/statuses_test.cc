@@ -1,0 +1,258 @@
+// Exit statuses that come from how standard input was opened: a file read
+// with O_DIRECT, a network connection that its peer reset, a descriptor
+// closed or open for writing only.  Each is set up as a user's shell or
+// another program leaves it, and each run ends with the report of the read
+// that failed, on the line that reads the numbers.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "child_io.h"
+#include "report_check.h"
+#include "run_program.h"
+#include "runner.h"
+
+namespace e2e {
+namespace {
+
+// A descriptor of the test's, closed when it goes.
+class OwnedFd {
+ public:
+  OwnedFd() = default;
+  explicit OwnedFd(int fd) : fd_(fd) {}
+  ~OwnedFd() { reset(); }
+  OwnedFd(OwnedFd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  OwnedFd& operator=(OwnedFd&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = other.fd_;
+      other.fd_ = -1;
+    }
+    return *this;
+  }
+  OwnedFd(const OwnedFd&) = delete;
+  OwnedFd& operator=(const OwnedFd&) = delete;
+
+  int get() const { return fd_; }
+  void reset() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+std::string error_text(int error_number) { return std::strerror(error_number); }
+
+// The prompt, then the report of the read in main that failed with
+// `status`: its I/O check stands on line 10.
+void expect_failed_read(const RunResult& r, int status) {
+  EXPECT_EQ(r.status, status);
+  EXPECT_EQ(r.errors, "");
+  ASSERT_EQ(r.output.substr(0, kPromptLine.size()), kPromptLine);
+  expect_main_report(std::string_view(r.output).substr(kPromptLine.size()),
+                     static_cast<unsigned>(status), 10, SOMMA_PATH);
+}
+
+RunResult run_on(int input) {
+  RunOptions options;
+  options.in = Via::kGiven;
+  options.in_fd = input;
+  return run_program(options);
+}
+
+// The folders a test may write a file in: the temporary ones, and the
+// working folder, which CTest puts in the build tree.
+std::vector<std::string> writable_folders() {
+  std::vector<std::string> folders;
+  if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0') {
+    folders.emplace_back(tmp);
+  }
+  folders.insert(folders.end(), {"/tmp", "/var/tmp", "."});
+  return folders;
+}
+
+// A file holding `contents`, opened for reading with O_DIRECT, on a file
+// system that refuses what the program asks of it: a read of 256 bytes,
+// less than a block, into memory that need not be aligned to one.  Ext4
+// refuses it with EINVAL; tmpfs takes it (or, on older kernels, refuses the
+// open), so the folders are tried in turn, each with the same read made
+// here first.  `why_not` says what each folder did when none would do.
+struct DirectInput {
+  OwnedFd fd;
+  std::string why_not;
+};
+
+DirectInput open_direct(const std::string& contents) {
+  DirectInput found;
+  for (const std::string& folder : writable_folders()) {
+    std::string path = folder + "/somma-direct-XXXXXX";
+    OwnedFd file(mkstemp(path.data()));
+    if (file.get() < 0) {
+      found.why_not += folder + ": cannot create a file (" + error_text(errno) + "); ";
+      continue;
+    }
+    const bool written = write_all(file.get(), contents);
+    file = OwnedFd(::open(path.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC));
+    const int open_error = errno;
+    ::unlink(path.c_str());
+    if (!written) {
+      found.why_not += folder + ": cannot write the file; ";
+      continue;
+    }
+    if (file.get() < 0) {
+      found.why_not +=
+          folder + ": refuses to open a file with O_DIRECT (" + error_text(open_error) + "); ";
+      continue;
+    }
+    alignas(4096) static char memory[4096 + 512];
+    const ssize_t got = pread(file.get(), memory + 1, 256, 0);
+    if (got < 0 && errno == EINVAL) {
+      found.fd = std::move(file);
+      return found;
+    }
+    found.why_not += folder + (got >= 0 ? ": reads 256 bytes into unaligned memory; "
+                                        : ": fails that read with " + error_text(errno) + "; ");
+  }
+  return found;
+}
+
+// EINVAL (22) maps to 22 + 131.
+TEST(StdinOpenedWithODirect, EndsWith153) {
+  const DirectInput input = open_direct("1\n2\n3\n");
+  if (input.fd.get() < 0) {
+    GTEST_SKIP() << "no folder here is on a file system that refuses the program's O_DIRECT "
+                    "read: "
+                 << input.why_not;
+  }
+  expect_failed_read(run_on(input.fd.get()), 153);
+}
+
+// The test's end of a TCP connection on the loopback interface, whose other
+// end has sent `sent` and then reset the connection: closed with a linger
+// time of zero, it sends RST instead of FIN.  The reset arrives before the
+// program's read or while it waits; either way, once the bytes sent are
+// read, the next read fails with ECONNRESET (104), which passes unchanged.
+struct Connection {
+  OwnedFd fd;
+  std::string why_not;
+};
+
+Connection reset_connection(const std::string& sent) {
+  Connection c;
+  OwnedFd listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  auto* any = reinterpret_cast<sockaddr*>(&address);
+  if (listener.get() < 0 || bind(listener.get(), any, sizeof address) != 0 ||
+      listen(listener.get(), 1) != 0 || getsockname(listener.get(), any, &length) != 0) {
+    c.why_not = "no TCP on the loopback interface here: " + error_text(errno);
+    return c;
+  }
+  OwnedFd client(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (client.get() < 0 || connect(client.get(), any, sizeof address) != 0) {
+    ADD_FAILURE() << "cannot connect to the test's own listener: " << error_text(errno);
+    return c;
+  }
+  OwnedFd peer(accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+  const linger reset{.l_onoff = 1, .l_linger = 0};
+  if (peer.get() < 0 || !write_all(peer.get(), sent) ||
+      setsockopt(peer.get(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset) != 0) {
+    ADD_FAILURE() << "cannot set up the peer: " << error_text(errno);
+    return c;
+  }
+  c.fd = std::move(client);
+  return c;
+}
+
+struct ResetCase {
+  const char* name;
+  std::string sent;  // by the peer before its reset
+};
+
+void PrintTo(const ResetCase& c, std::ostream* os) { *os << c.name; }
+
+class StdinConnectionReset : public testing::TestWithParam<ResetCase> {};
+
+TEST_P(StdinConnectionReset, EndsWith104) {
+  const Connection connection = reset_connection(GetParam().sent);
+  if (connection.fd.get() < 0 && !connection.why_not.empty()) {
+    GTEST_SKIP() << connection.why_not;
+  }
+  ASSERT_GE(connection.fd.get(), 0);
+  expect_failed_read(run_on(connection.fd.get()), 104);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Peers, StdinConnectionReset,
+    testing::Values(ResetCase{"BeforeAnyByte", ""},
+                    // The two numbers are read; the read for the third fails.
+                    ResetCase{"AfterTwoNumbers", "1\n2\n"},
+                    // The number is read; the read for the rest of its line fails.
+                    ResetCase{"WithinALine", "1 "}),
+    [](const testing::TestParamInfo<ResetCase>& p) { return std::string(p.param.name); });
+
+// The program started by a shell with a redirection of its standard input,
+// as a user types it: `sh -c 'exec PROGRAM REDIRECTION'`, the redirection
+// naming the file `file`, which the shell creates.
+RunResult run_from_shell(const std::string& redirection, const std::string& file) {
+  RunOptions options;
+  options.program = "/bin/sh";
+  options.use_runner = false;
+  options.args = {"-c", "exec \"$@\" " + redirection, file};
+  for (const std::string& word : command_line(SOMMA_PATH, {})) {
+    options.args.push_back(word);
+  }
+  options.env = environment({});
+  return run_program(options);
+}
+
+struct RedirectionCase {
+  const char* name;
+  const char* redirection;  // $0 is the file's name
+};
+
+void PrintTo(const RedirectionCase& c, std::ostream* os) { *os << c.redirection; }
+
+class StdinNotReadable : public testing::TestWithParam<RedirectionCase> {};
+
+// EBADF (9) passes unchanged, and the file open on the input is left as the
+// shell made it: the program writes nothing there.
+TEST_P(StdinNotReadable, EndsWith9) {
+  std::string folder = writable_folders().front() + "/somma-shell-XXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr) << error_text(errno);
+  const std::string file = folder + "/file";
+  const RunResult r = run_from_shell(GetParam().redirection, file);
+  std::ostringstream left;
+  left << std::ifstream(file, std::ios::binary).rdbuf();
+  ::unlink(file.c_str());
+  ::rmdir(folder.c_str());
+  expect_failed_read(r, 9);
+  EXPECT_EQ(left.str(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, StdinNotReadable,
+                         testing::Values(RedirectionCase{"Closed", "<&-"},
+                                         RedirectionCase{"OpenForWritingOnly", "0>\"$0\""},
+                                         RedirectionCase{"OpenForAppendingOnly", "0>>\"$0\""}),
+                         [](const testing::TestParamInfo<RedirectionCase>& p) {
+                           return std::string(p.param.name);
+                         });
+
+}  // namespace
+}  // namespace e2e
