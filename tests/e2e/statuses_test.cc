@@ -1,8 +1,9 @@
-// Exit statuses that come from how standard input was opened: a file read
-// with O_DIRECT, a network connection that its peer reset, a descriptor
-// closed or open for writing only.  Each is set up as a user's shell or
-// another program leaves it, and each run ends with the report of the read
-// that failed, on the line that reads the numbers.
+// Exit statuses that come from how the standard handles were opened:
+// standard input a file read with O_DIRECT, a network connection that its
+// peer reset, a descriptor closed or open for writing only, each ending
+// with the report of the read that failed, on the line that reads the
+// numbers; standard output a file that cannot be written.  Each is set up
+// as a user's shell or another program leaves it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -207,19 +208,29 @@ INSTANTIATE_TEST_SUITE_P(
                     ResetCase{"WithinALine", "1 "}),
     [](const testing::TestParamInfo<ResetCase>& p) { return std::string(p.param.name); });
 
-// The program started by a shell with a redirection of its standard input,
-// as a user types it: `sh -c 'exec PROGRAM REDIRECTION'`, the redirection
-// naming the file `file`, which the shell creates.
-RunResult run_from_shell(const std::string& redirection, const std::string& file) {
+// Options that start the program from a shell, as a user does: `command`
+// (the shell, or what starts it) runs `script` with "$0" naming `zero` and
+// "$@" the program's command line, the runner's words first.
+RunOptions from_shell(std::vector<std::string> command, const std::string& script,
+                      const std::string& zero) {
   RunOptions options;
-  options.program = "/bin/sh";
+  options.program = command.front();
   options.use_runner = false;
-  options.args = {"-c", "exec \"$@\" " + redirection, file};
+  command.erase(command.begin());
+  options.args = command;
+  options.args.insert(options.args.end(), {"-c", script, zero});
   for (const std::string& word : command_line(SOMMA_PATH, {})) {
     options.args.push_back(word);
   }
-  options.env = environment({});
-  return run_program(options);
+  options.env = environment({"PATH=/usr/bin:/bin:/usr/sbin:/sbin"});
+  return options;
+}
+
+// The program started with a redirection of its standard input by the
+// shell's own `exec PROGRAM REDIRECTION`, the redirection naming the file
+// `file`, which the shell creates.
+RunResult run_from_shell(const std::string& redirection, const std::string& file) {
+  return run_program(from_shell({"/bin/sh"}, "exec \"$@\" " + redirection, file));
 }
 
 struct RedirectionCase {
@@ -253,6 +264,67 @@ INSTANTIATE_TEST_SUITE_P(Shell, StdinNotReadable,
                          [](const testing::TestParamInfo<RedirectionCase>& p) {
                            return std::string(p.param.name);
                          });
+
+const std::string kTenNumbers = "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n\n";
+
+// A file leaves its output at exit, where a failed write is not reported:
+// the run that would have ended with 0 ends with 101, with nothing written,
+// whatever the write failed with.
+
+// Standard output a file open for reading only (`1<file`): EBADF.
+TEST(StdoutFileNotWritable, EndsWith101AndLeavesTheFileAsItWas) {
+  std::string folder = writable_folders().front() + "/somma-shell-XXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr) << error_text(errno);
+  const std::string file = folder + "/file";
+  std::ofstream(file, std::ios::binary) << "as it was\n";
+  RunOptions options = from_shell({"/bin/sh"}, R"(exec "$@" 1<"$0")", file);
+  options.input = kTenNumbers;
+  const RunResult r = run_program(options);
+  std::ostringstream left;
+  left << std::ifstream(file, std::ios::binary).rdbuf();
+  ::unlink(file.c_str());
+  ::rmdir(folder.c_str());
+  EXPECT_EQ(r.status, 101);
+  EXPECT_EQ(r.errors, "");
+  EXPECT_EQ(left.str(), "as it was\n");
+}
+
+// Standard output a file on a full disk: ENOSPC.  The disk is a file system
+// of one page (tmpfs, size=4k), mounted in a mount namespace of the run's
+// own (unshare; in a user namespace too, so no privilege is needed where the
+// kernel allows them) and filled before the program starts.  What the
+// program left in its output file is written to the test's pipe after it.
+TEST(StdoutFileOnAFullDisk, EndsWith101AndWritesNothing) {
+  RunOptions probe;
+  probe.program = "/usr/bin/unshare";
+  probe.use_runner = false;
+  probe.args = {"-rm", "true"};
+  const RunResult can = run_program(probe);
+  if (can.status != 0) {
+    GTEST_SKIP() << "no mount namespace of its own for a run here: unshare -rm says "
+                 << testing::PrintToString(can.errors);
+  }
+  std::string folder = writable_folders().front() + "/somma-disk-XXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr) << error_text(errno);
+  RunOptions options = from_shell({"/usr/bin/unshare", "-rm", "/bin/sh"},
+                                  "mount -t tmpfs -o size=4k tmpfs \"$0\" || exit 200\n"
+                                  "head -c 4096 /dev/zero >\"$0/fill\"\n"
+                                  "\"$@\" >\"$0/out\"\n"
+                                  "status=$?\n"
+                                  "cat \"$0/out\"\n"
+                                  "exit $status",
+                                  folder);
+  options.input = kTenNumbers;
+  const RunResult r = run_program(options);
+  ::rmdir(folder.c_str());
+  if (r.status == 200) {
+    GTEST_SKIP() << "cannot mount a small file system in the run's namespace here: "
+                 << testing::PrintToString(r.errors);
+  }
+  EXPECT_EQ(r.status, 101);
+  EXPECT_EQ(r.errors, "");
+  EXPECT_EQ(r.output, "");
+}
 
 }  // namespace
 }  // namespace e2e
