@@ -265,6 +265,50 @@ INSTANTIATE_TEST_SUITE_P(Shell, StdinNotReadable,
                            return std::string(p.param.name);
                          });
 
+// 106 for a number that is not valid: among them a second sign, and a
+// token longer than 255 bytes whatever its digits, also when its bytes come
+// in two reads.  A token of 255 bytes is still a number.
+struct TokenCase {
+  const char* name;
+  std::string input;
+  int status;
+  long long sum;  // when the status is 0
+};
+
+void PrintTo(const TokenCase& c, std::ostream* os) { *os << c.name; }
+
+class Token : public testing::TestWithParam<TokenCase> {};
+
+TEST_P(Token, EndsWith106UnlessItIsANumber) {
+  const TokenCase& c = GetParam();
+  for (const Via in : {Via::kPipe, Via::kFile}) {
+    SCOPED_TRACE(std::string("stdin ") + name_of(in));
+    RunOptions options;
+    options.input = c.input;
+    options.in = in;
+    const RunResult r = run_program(options);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.errors, "");
+    if (c.status == 0) {
+      EXPECT_EQ(r.output, kPromptLine + result_line(c.sum));
+      continue;
+    }
+    ASSERT_EQ(r.output.substr(0, kPromptLine.size()), kPromptLine);
+    expect_main_report(std::string_view(r.output).substr(kPromptLine.size()), 106, 10, SOMMA_PATH);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tokens, Token,
+    testing::Values(
+        TokenCase{"SecondSign", "1\n-+5\n", 106, 0}, TokenCase{"SecondMinus", "--5\n", 106, 0},
+        TokenCase{"Of255Bytes", "1\n" + std::string(254, '0') + "7\n", 0, 8},
+        TokenCase{"Of256Bytes", std::string(255, '0') + "7\n", 106, 0},
+        // The first read holds 256 bytes: the token goes on in the second.
+        TokenCase{"Of256BytesInTwoReads", "1\n" + std::string(255, '0') + "7\n", 106, 0},
+        TokenCase{"Of300BytesInTwoReads", "1\n2\n" + std::string(300, '9') + "\n", 106, 0}),
+    [](const testing::TestParamInfo<TokenCase>& p) { return std::string(p.param.name); });
+
 const std::string kTenNumbers = "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n\n";
 
 // A file leaves its output at exit, where a failed write is not reported:
