@@ -60,6 +60,17 @@ INSTANTIATE_TEST_SUITE_P(Inputs, CtrlZByte,
 
 const std::string kCtrlD = "\x04";
 
+// The keys at a Linux terminal.  Wine gives the Windows program a console
+// that draws the screen itself, and no process of the program sleeps in a
+// read of the terminal that a test could wait for.
+#if defined(E2E_UNDER_WINE)
+#define SKIP_UNDER_WINE()                                                                 \
+  GTEST_SKIP() << "Wine's console draws the screen itself and no process of the program " \
+                  "sleeps in a read of the terminal"
+#else
+#define SKIP_UNDER_WINE() static_cast<void>(0)
+#endif
+
 std::string times(const std::string& keys, int n) {
   std::string all;
   for (int i = 0; i < n; ++i) {
@@ -73,6 +84,7 @@ std::string times(const std::string& keys, int n) {
 // After two numbers, the sum appears at the sixteenth press and the
 // program ends at the seventeenth, in the final wait.
 TEST(AtTerminal, CtrlDEndsOneReadOnly) {
+  SKIP_UNDER_WINE();
   Terminal t;
   ASSERT_TRUE(t.started());
   const std::string prompt = on_screen(kPromptLine);
@@ -96,6 +108,7 @@ TEST(AtTerminal, CtrlDEndsOneReadOnly) {
 // Ctrl-V passes the next key on as it is, so Ctrl-Z reaches the program as
 // the byte instead of stopping it; Enter sends the line.
 TEST(AtTerminal, CtrlVCtrlZEnterEndsTheInputForGood) {
+  SKIP_UNDER_WINE();
   Terminal t;
   ASSERT_TRUE(t.started());
   t.type("1\r2\r");

@@ -86,6 +86,13 @@ const std::string kTenLines = "1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n";
 const std::vector<std::string> kSmallLineBuffer = {"SOMMA_TEST_STDOUT_DEVICE=1",
                                                    "SOMMA_TEST_OUTPUT_BUFFER=16"};
 
+// The faulty copy's read number `n` fails with error 5, which both
+// families keep as it is (EIO on POSIX systems, ERROR_ACCESS_DENIED on
+// Windows).
+std::vector<std::string> failing_read(int n) {
+  return {"SOMMA_TEST_ERRNO=5", "SOMMA_TEST_FAIL_READ=" + std::to_string(n)};
+}
+
 std::vector<std::string> with(std::vector<std::string> env, const std::string& setting) {
   env.push_back(setting);
   return env;
@@ -107,6 +114,12 @@ class FailedOperation : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(FailedOperation, IsReportedRightAfterItsOwnCheck) {
   const FailureCase& c = GetParam();
+#if defined(E2E_UNDER_WINE)
+  if (c.nonblocking_input) {
+    GTEST_SKIP() << "Wine's ReadFile waits on an empty non-blocking pipe instead of failing with "
+                    "EAGAIN: Windows has no such read";
+  }
+#endif
   SCOPED_TRACE(std::string("the check after ") + kOperations[c.check - 1].what);
   const std::vector<Check> checks = checks_in(c.program);
   ASSERT_EQ(checks.size(), static_cast<std::size_t>(kChecks));
@@ -146,33 +159,18 @@ INSTANTIATE_TEST_SUITE_P(
                     with(kSmallLineBuffer, "SOMMA_TEST_FAIL_WRITE=1"), kLongestSum, false, 101},
         FailureCase{"WriteOfThePromptsLineEnd", 2, SOMMA_FAULTY_PATH,
                     with(kSmallLineBuffer, "SOMMA_TEST_FAIL_WRITE=2"), kLongestSum, false, 101},
-        FailureCase{"FaultyReadOfANumber",
-                    3,
-                    SOMMA_FAULTY_PATH,
-                    {"SOMMA_TEST_FAIL_READ=1"},
-                    kTenLines,
-                    false,
+        FailureCase{"FaultyReadOfANumber", 3, SOMMA_FAULTY_PATH, failing_read(1), kTenLines, false,
                     5},
-        FailureCase{"FaultyReadOfTheRestOfALine",
-                    4,
-                    SOMMA_FAULTY_PATH,
-                    {"SOMMA_TEST_FAIL_READ=2"},
-                    "1 ",
-                    false,
-                    5},
+        FailureCase{"FaultyReadOfTheRestOfALine", 4, SOMMA_FAULTY_PATH, failing_read(2), "1 ",
+                    false, 5},
         FailureCase{"WriteOfTheLabel", 5, SOMMA_FAULTY_PATH,
                     with(kSmallLineBuffer, "SOMMA_TEST_FAIL_WRITE=3"), kLongestSum, false, 101},
         FailureCase{"WriteOfTheSum", 6, SOMMA_FAULTY_PATH,
                     with(kSmallLineBuffer, "SOMMA_TEST_FAIL_WRITE=4"), kLongestSum, false, 101},
         FailureCase{"WriteOfTheResultsLineEnd", 7, SOMMA_FAULTY_PATH,
                     with(kSmallLineBuffer, "SOMMA_TEST_FAIL_WRITE=5"), kLongestSum, false, 101},
-        FailureCase{"FaultyReadOfTheFinalWait",
-                    8,
-                    SOMMA_FAULTY_PATH,
-                    {"SOMMA_TEST_FAIL_READ=2"},
-                    kTenLines,
-                    false,
-                    5}),
+        FailureCase{"FaultyReadOfTheFinalWait", 8, SOMMA_FAULTY_PATH, failing_read(2), kTenLines,
+                    false, 5}),
     [](const testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

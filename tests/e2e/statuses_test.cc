@@ -58,6 +58,17 @@ class OwnedFd {
 
 std::string error_text(int error_number) { return std::strerror(error_number); }
 
+// The status on this target.  The Windows program, run under Wine, ends
+// with Windows's own error number where Wine's differs from the POSIX one,
+// as measured there.
+constexpr int status_here([[maybe_unused]] int posix, [[maybe_unused]] int under_wine) {
+#if defined(E2E_UNDER_WINE)
+  return under_wine;
+#else
+  return posix;
+#endif
+}
+
 // The prompt, then the report of the read in main that failed with
 // `status`: its I/O check stands on line 10.
 void expect_failed_read(const RunResult& r, int status) {
@@ -131,7 +142,8 @@ DirectInput open_direct(const std::string& contents) {
   return found;
 }
 
-// EINVAL (22) maps to 22 + 131.
+// EINVAL (22) maps to 22 + 131.  Under Wine the read fails with
+// ERROR_INVALID_PARAMETER (87), which passes unchanged.
 TEST(StdinOpenedWithODirect, EndsWith153) {
   const DirectInput input = open_direct("1\n2\n3\n");
   if (input.fd.get() < 0) {
@@ -139,7 +151,7 @@ TEST(StdinOpenedWithODirect, EndsWith153) {
                     "read: "
                  << input.why_not;
   }
-  expect_failed_read(run_on(input.fd.get()), 153);
+  expect_failed_read(run_on(input.fd.get()), status_here(153, 87));
 }
 
 // The test's end of a TCP connection on the loopback interface, whose other
@@ -147,6 +159,7 @@ TEST(StdinOpenedWithODirect, EndsWith153) {
 // time of zero, it sends RST instead of FIN.  The reset arrives before the
 // program's read or while it waits; either way, once the bytes sent are
 // read, the next read fails with ECONNRESET (104), which passes unchanged.
+// Wine reads the reset connection as ERROR_PIPE_NOT_CONNECTED (233).
 struct Connection {
   OwnedFd fd;
   std::string why_not;
@@ -196,7 +209,7 @@ TEST_P(StdinConnectionReset, EndsWith104) {
     GTEST_SKIP() << connection.why_not;
   }
   ASSERT_GE(connection.fd.get(), 0);
-  expect_failed_read(run_on(connection.fd.get()), 104);
+  expect_failed_read(run_on(connection.fd.get()), status_here(104, 233));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -236,6 +249,10 @@ RunResult run_from_shell(const std::string& redirection, const std::string& file
 struct RedirectionCase {
   const char* name;
   const char* redirection;  // $0 is the file's name
+  // Under Wine a closed input is a disk file whose ReadFile fails with 1
+  // (ERROR_INVALID_FUNCTION), and one open for writing only fails with
+  // ERROR_INVALID_HANDLE (6).
+  int under_wine;
 };
 
 void PrintTo(const RedirectionCase& c, std::ostream* os) { *os << c.redirection; }
@@ -253,14 +270,14 @@ TEST_P(StdinNotReadable, EndsWith9) {
   left << std::ifstream(file, std::ios::binary).rdbuf();
   ::unlink(file.c_str());
   ::rmdir(folder.c_str());
-  expect_failed_read(r, 9);
+  expect_failed_read(r, status_here(9, GetParam().under_wine));
   EXPECT_EQ(left.str(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shell, StdinNotReadable,
-                         testing::Values(RedirectionCase{"Closed", "<&-"},
-                                         RedirectionCase{"OpenForWritingOnly", "0>\"$0\""},
-                                         RedirectionCase{"OpenForAppendingOnly", "0>>\"$0\""}),
+                         testing::Values(RedirectionCase{"Closed", "<&-", 1},
+                                         RedirectionCase{"OpenForWritingOnly", "0>\"$0\"", 6},
+                                         RedirectionCase{"OpenForAppendingOnly", "0>>\"$0\"", 6}),
                          [](const testing::TestParamInfo<RedirectionCase>& p) {
                            return std::string(p.param.name);
                          });
