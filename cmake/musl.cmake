@@ -161,6 +161,8 @@ function(somma_musl_twin library)
     PRIVATE $<TARGET_PROPERTY:${library},INCLUDE_DIRECTORIES>)
   target_compile_options(${library}_musl PRIVATE $<TARGET_PROPERTY:${library},COMPILE_OPTIONS>)
   target_link_libraries(${library}_musl PUBLIC ${twin_LINKS} musl_c)
+  # The same files, checked before they are compiled (CMakeLists.txt).
+  add_dependencies(${library}_musl layer_includes)
 endfunction()
 
 somma_musl_twin(textio)

@@ -1,15 +1,13 @@
 #include "system/error.h"
 
+#include <stdint.h>
+
 #include "report/frames.h"
 #include "report/walk_guard.h"
+#include "system/error_state.h"
 #include "system/exit.h"
 
 namespace rtl {
-
-LONGINT operatingsystem_result = 0;
-uint16_t ERRORCODE = 0;
-void* ERRORADDR = nullptr;
-void* ERRORBASE = nullptr;
 
 void HANDLEERRORFRAME(LONGINT number, void* frame) {
   HANDLEERRORADDRFRAME(number, GET_CALLER_ADDR(frame), GET_CALLER_FRAME(frame));

@@ -1,7 +1,7 @@
 #include "system/exit.h"
 
 #include "report/error_report.h"
-#include "system/error.h"
+#include "system/error_state.h"
 #include "system/fault_handler.h"
 #include "system/finalisation.h"
 #include "textio/inoutres.h"

@@ -11,6 +11,15 @@
 //   SOMMA_TEST_FAIL_LINE_TABLE=1  the first line lookup raises run-time
 //                                 error 100, as a read of the table that
 //                                 fails after it was opened would
+//   SOMMA_TEST_STDOUT_DEVICE=1    the device test calls standard output a
+//                                 character device, whatever it is: each
+//                                 line leaves at its line end, as at a
+//                                 terminal
+//   SOMMA_TEST_OUTPUT_BUFFER=N    OUTPUT's buffer holds N bytes (1 to 256)
+//                                 instead of 256: the prompt, the label and
+//                                 the sum, which fit a whole buffer, then
+//                                 write out a full one on their way, and
+//                                 each of those writes can fail
 //
 // Without them the copy behaves as the program does.  Built like the
 // program, against its C library alone: C headers only.
@@ -22,6 +31,7 @@
 #include "report/line_info.h"
 #include "textio/os.h"
 #include "textio/os_posix.h"
+#include "textio/standard_streams.h"
 
 namespace {
 
@@ -31,6 +41,8 @@ long fault_read_at = 0;
 int fault_errno = EIO;
 long writes = 0;
 long reads = 0;
+bool stdout_device = false;
+long output_buffer = 0;
 // Never mapped: the first page of the address space.  Volatile, so that
 // the compiler neither knows the address nor drops the store through it.
 volatile uintptr_t unmapped_address = 8;
@@ -49,6 +61,23 @@ ssize_t read_failing(int fd, void* buf, size_t count) {
     return -1;
   }
   return rtl::real_os_calls.read(fd, buf, count);
+}
+
+// The device test is the one call made while OUTPUT is being opened, after
+// its record has been set up: the place to change its capacity, once.
+int fstat_faking(int fd, struct stat* st) {
+  const int result = rtl::real_os_calls.fstat(fd, st);
+  if (fd != STDOUT_FILENO) {
+    return result;
+  }
+  if (stdout_device && result == 0) {
+    st->st_mode = (st->st_mode & ~static_cast<mode_t>(S_IFMT)) | S_IFCHR;
+  }
+  if (output_buffer > 0 && rtl::OUTPUT.HANDLE == fd && rtl::OUTPUT.BUFINDEX == 0) {
+    rtl::OUTPUT.BUFCAPACITY = static_cast<rtl::LONGINT>(output_buffer);
+    output_buffer = 0;
+  }
+  return result;
 }
 
 }  // namespace
@@ -71,6 +100,14 @@ struct InstallFaults {
     fail_write_at = number_from_env("SOMMA_TEST_FAIL_WRITE", 0);
     fail_read_at = number_from_env("SOMMA_TEST_FAIL_READ", 0);
     fault_read_at = number_from_env("SOMMA_TEST_FAULT_READ", 0);
+    stdout_device = number_from_env("SOMMA_TEST_STDOUT_DEVICE", 0) != 0;
+    output_buffer = number_from_env("SOMMA_TEST_OUTPUT_BUFFER", 0);
+    if (output_buffer < 0 || output_buffer > rtl::TEXTRECBUFSIZE) {
+      output_buffer = 0;
+    }
+    if (stdout_device || output_buffer > 0) {
+      rtl::os_calls.fstat = fstat_faking;
+    }
     if (fail_write_at > 0) {
       rtl::os_calls.write = write_failing;
     }

@@ -38,6 +38,8 @@ std::string source_position(const std::string& program, std::uintptr_t address);
 #endif
 inline constexpr const char kProgramMain[] = E2E_SYMBOL_PREFIX "_ZN7program4mainEv";
 inline constexpr const char kOutermostCall[] = E2E_SYMBOL_PREFIX "rtl_call_outermost";
+// The I/O check that main calls after each of its stream operations.
+inline constexpr const char kIoCheck[] = E2E_SYMBOL_PREFIX "_ZN3rtl8io_checkEv";
 // The faulty copy's line lookup that raises an error (SOMMA_TEST_FAIL_LINE_TABLE).
 inline constexpr const char kFailingLookup[] = E2E_SYMBOL_PREFIX "somma_test_failing_find";
 // The faulty copy's read that faults (SOMMA_TEST_FAULT_READ).

@@ -124,6 +124,8 @@ const char* name_of(Via via) {
       return "closed";
     case Via::kGonePipe:
       return "pipe without reader";
+    case Via::kGiven:
+      return "given descriptor";
   }
   return "?";
 }
@@ -176,6 +178,9 @@ RunResult run_program(const RunOptions& options) {
     case Via::kClosed:
       posix_spawn_file_actions_addclose(&actions, 0);
       break;
+    case Via::kGiven:
+      posix_spawn_file_actions_adddup2(&actions, options.in_fd, 0);
+      break;
     case Via::kGonePipe:
       ADD_FAILURE() << "a pipe without reader is an output";
       return result;
@@ -208,6 +213,9 @@ RunResult run_program(const RunOptions& options) {
     case Via::kClosed:
       posix_spawn_file_actions_addclose(&actions, 1);
       break;
+    case Via::kGiven:
+      ADD_FAILURE() << "a descriptor of the test's is an input";
+      return result;
   }
 
   Pipe err_pipe = make_pipe();

@@ -19,6 +19,8 @@ enum class Via {
   kPath,      // a path that the child opens itself (a directory, /dev/full)
   kClosed,    // the descriptor is closed in the child before exec
   kGonePipe,  // output only: a pipe whose read end is closed before the start
+  kGiven,     // input only: a descriptor that the test opened (a socket, a
+              // file opened with flags of its own), handed on as it is
 };
 
 const char* name_of(Via via);
@@ -31,6 +33,7 @@ struct RunOptions {
   Via out = Via::kPipe;
   std::string in_path;   // for Via::kPath
   std::string out_path;  // for Via::kPath
+  int in_fd = -1;        // for Via::kGiven; the test keeps and closes it
   // O_NONBLOCK on the input pipe's open file description, whose write end
   // the test then keeps open until the program has ended: a read that finds
   // the pipe empty fails with EAGAIN instead of seeing end of input.

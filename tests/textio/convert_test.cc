@@ -63,7 +63,12 @@ TEST(ConvertToIntegerTest, TokenTable) {
       {"0x", 0, 3},
       {"00x10", 0, 3},
       {"$-1", 0, 2},
+      // One sign at most: a second one, either way round, is a bad byte.
       {"+-5", 0, 2},
+      {"-+5", 0, 2},
+      {"--5", 0, 2},
+      {"++5", 0, 2},
+      {"-+$5", 0, 2},
       {"12abc", 0, 3},
       {"1e3", 0, 2},
       {"12.5", 0, 3},

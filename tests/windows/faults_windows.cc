@@ -11,12 +11,19 @@
 //                                 error 100
 //   SOMMA_TEST_FAULT_READ=1       the first read of standard input faults:
 //                                 it reads memory that cannot be read
+//   SOMMA_TEST_STDOUT_DEVICE=1    the device test calls standard output a
+//                                 character device: each line leaves at its
+//                                 line end
+//   SOMMA_TEST_OUTPUT_BUFFER=N    OUTPUT's buffer holds N bytes (1 to 256),
+//                                 so that the prompt, the label and the sum
+//                                 each write out a full one on their way
 //
 // Without them the copy behaves as the program does.
 #include "../e2e/faults_shared.h"
 #include "report/line_info.h"
 #include "textio/os.h"
 #include "textio/os_windows.h"
+#include "textio/standard_streams.h"
 
 namespace {
 
@@ -53,6 +60,24 @@ BOOL WINAPI read_failing(HANDLE handle, LPVOID buf, DWORD count, LPDWORD got,
 
 DWORD WINAPI last_error() {
   return failed_last ? fault_error : rtl::real_os_calls.get_last_error();
+}
+
+bool stdout_device = false;
+long output_buffer = 0;
+
+// The device test is the one call made while OUTPUT is being opened, after
+// its record has been set up: the place to change its capacity, once.
+DWORD WINAPI file_type_faking(HANDLE handle) {
+  const DWORD type = rtl::real_os_calls.get_file_type(handle);
+  if (!is_standard(handle, STD_OUTPUT_HANDLE)) {
+    return type;
+  }
+  if (output_buffer > 0 && rtl::windows_handle(rtl::OUTPUT.HANDLE) == handle &&
+      rtl::OUTPUT.BUFINDEX == 0) {
+    rtl::OUTPUT.BUFCAPACITY = static_cast<rtl::LONGINT>(output_buffer);
+    output_buffer = 0;
+  }
+  return stdout_device ? FILE_TYPE_CHAR : type;
 }
 
 }  // namespace
@@ -94,6 +119,14 @@ struct InstallFaults {
     }
     if (number_from_env("SOMMA_TEST_FAIL_LINE_TABLE", 0) != 0) {
       rtl::line_table.find = somma_test_failing_find;
+    }
+    stdout_device = number_from_env("SOMMA_TEST_STDOUT_DEVICE", 0) != 0;
+    output_buffer = number_from_env("SOMMA_TEST_OUTPUT_BUFFER", 0);
+    if (output_buffer < 0 || output_buffer > rtl::TEXTRECBUFSIZE) {
+      output_buffer = 0;
+    }
+    if (stdout_device || output_buffer > 0) {
+      rtl::os_calls.get_file_type = file_type_faking;
     }
   }
 };

@@ -1,0 +1,20 @@
+// The state of a run-time error: recorded when the error is raised
+// (error.h), read by the exit sequence that reports it and ends the
+// process with its number (exit.h).  Neither of the two needs the other's
+// calls to reach it.
+#pragma once
+
+#include <stdint.h>
+
+#include "textio/types.h"
+
+namespace rtl {
+
+// The exit status handed to the operating system; written only by HALT.
+extern LONGINT operatingsystem_result;
+
+extern uint16_t ERRORCODE;  // number of the run-time error being reported
+extern void* ERRORADDR;     // code address of the error; nil while none
+extern void* ERRORBASE;     // frame in which the error is reported
+
+}  // namespace rtl

@@ -1,0 +1,31 @@
+// The calls that a routine of a program file makes, as the target's own
+// disassembler shows them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct CallSite {
+  std::uintptr_t at = 0;
+  // The address of the instruction after the call, where the callee
+  // returns; 0 for a call that ends the routine (of one that never returns).
+  std::uintptr_t return_address = 0;
+  std::string callee;  // the symbol that the call names, as the file spells it
+};
+
+// The instructions of `routine` in `program` (a file that keeps its symbols)
+// that name the start of a routine as their target, in the order of their
+// addresses: the calls, whatever the processor calls them, found by the
+// target the disassembler names.  A test failure, and nothing, when the
+// disassembler cannot show the routine.
+std::vector<CallSite> calls_in(const std::string& program, const std::string& routine);
+
+// The file with the whole symbol table that the build keeps beside a
+// program whose symbols were stripped (PROGRAM.full), or the program itself
+// when it has none beside it.
+std::string file_with_symbols(const std::string& program);
+
+}  // namespace e2e

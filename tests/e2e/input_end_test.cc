@@ -1,0 +1,112 @@
+// Input that ends before ten numbers: a Ctrl-Z byte in a pipe or a file,
+// which ends it for good wherever it stands, and the two keys at a
+// terminal: Ctrl-D, which ends one read only, and Ctrl-V Ctrl-Z Enter,
+// which passes a Ctrl-Z byte on and so ends the input for good.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "not_shown.h"
+#include "report_check.h"
+#include "run_program.h"
+#include "terminal.h"
+
+namespace e2e {
+namespace {
+
+struct CtrlZCase {
+  const char* name;
+  std::string input;
+  long long sum;
+};
+
+void PrintTo(const CtrlZCase& c, std::ostream* os) { *os << c.name; }
+
+class CtrlZByte : public testing::TestWithParam<CtrlZCase> {};
+
+// Nothing after the byte is read: not the numbers, not a malformed one, and
+// the final wait returns at once.
+TEST_P(CtrlZByte, EndsTheInputForGood) {
+  for (const Via in : {Via::kPipe, Via::kFile}) {
+    SCOPED_TRACE(std::string("stdin ") + name_of(in));
+    RunOptions options;
+    options.input = GetParam().input;
+    options.in = in;
+    const RunResult r = run_program(options);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, kPromptLine + result_line(GetParam().sum));
+    EXPECT_EQ(r.errors, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, CtrlZByte,
+                         testing::Values(CtrlZCase{"OnALineOfItsOwn", "1\n2\n\x1a\n5\n6\n", 3},
+                                         CtrlZCase{"RightAfterANumber",
+                                                   "1\n2\x1a"
+                                                   "5\n6\n",
+                                                   3},
+                                         CtrlZCase{"InTheRestOfALine", "1\n2 and\x1a\n5\n", 3},
+                                         CtrlZCase{"BeforeAMalformedNumber",
+                                                   "1\n\x1a"
+                                                   "abc\n",
+                                                   1},
+                                         CtrlZCase{"First",
+                                                   "\x1a"
+                                                   "1\n2\n",
+                                                   0}),
+                         [](const testing::TestParamInfo<CtrlZCase>& p) {
+                           return std::string(p.param.name);
+                         });
+
+const std::string kCtrlD = "\x04";
+
+std::string times(const std::string& keys, int n) {
+  std::string all;
+  for (int i = 0; i < n; ++i) {
+    all += keys;
+  }
+  return all;
+}
+
+// Each Ctrl-D ends one read: a missing number takes two (the number, then
+// the rest of its line), and a read after one waits for typing again.
+// After two numbers, the sum appears at the sixteenth press and the
+// program ends at the seventeenth, in the final wait.
+TEST(AtTerminal, CtrlDEndsOneReadOnly) {
+  E2E_SKIP_WHERE_NOT_SHOWN(kWineDrawsTheConsole);
+  Terminal t;
+  ASSERT_TRUE(t.started());
+  const std::string prompt = on_screen(kPromptLine);
+  EXPECT_EQ(t.screen_once_it_holds(prompt.size()), prompt);
+  // The second number is missing; the third is typed after it.
+  t.type("1\r" + times(kCtrlD, 2) + "2\r");
+  EXPECT_TRUE(t.waits_for_input());
+  // Seven more numbers are missing: fourteen presses, the last one apart.
+  t.type(times(kCtrlD, 13));
+  EXPECT_TRUE(t.waits_for_input());
+  EXPECT_EQ(t.screen(), prompt);
+  t.type(kCtrlD);
+  const std::string both = on_screen(kPromptLine + result_line(3));
+  EXPECT_EQ(t.screen_once_it_holds(both.size()), both);
+  EXPECT_TRUE(t.waits_for_input());
+  t.type(kCtrlD);
+  EXPECT_EQ(t.finish(), 0);
+  EXPECT_EQ(t.screen(), both);
+}
+
+// Ctrl-V passes the next key on as it is, so Ctrl-Z reaches the program as
+// the byte instead of stopping it; Enter sends the line.
+TEST(AtTerminal, CtrlVCtrlZEnterEndsTheInputForGood) {
+  E2E_SKIP_WHERE_NOT_SHOWN(kWineDrawsTheConsole);
+  Terminal t;
+  ASSERT_TRUE(t.started());
+  t.type("1\r2\r");
+  EXPECT_TRUE(t.waits_for_input());
+  t.type("\x16\x1a\r");
+  EXPECT_EQ(t.finish(), 0);
+  EXPECT_EQ(t.screen(), on_screen(kPromptLine + result_line(3)));
+}
+
+}  // namespace
+}  // namespace e2e
