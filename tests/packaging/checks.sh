@@ -16,7 +16,7 @@ expect_same() {
   else
     fail "$1"
     echo "  expected:"
-    od -c "$2" | sed 's/^/    /'
+    od -c "$2" | head -n 20 | sed 's/^/    /'
     echo "  got:"
     od -c "$3" | head -n 20 | sed 's/^/    /'
   fi
@@ -59,3 +59,4 @@ check_program() {
     '  <address>  main,  line 10 of main.cc' '  <address>' >"$work/expected"
   expect_same "$name: report naming main's source line" "$work/expected" "$work/report"
 }
+
