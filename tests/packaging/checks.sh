@@ -60,3 +60,11 @@ check_program() {
   expect_same "$name: report naming main's source line" "$work/expected" "$work/report"
 }
 
+# copy_sources SOURCE_DIR DEST: the sources as they are now, tracked files
+# and new ones, without any build, into DEST.
+copy_sources() {
+  mkdir -p "$2" &&
+    (cd "$1" && git ls-files -z --cached --others --exclude-standard |
+      while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+      tar --null -T - -cf -) | tar -xf - -C "$2"
+}

@@ -16,7 +16,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Made afresh in the temporary directory, so it is the package of this build.
-if "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg" \
+# The caller gives no SOURCE_DATE_EPOCH: the package takes the commit's time.
+if env -u SOURCE_DATE_EPOCH "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg" \
   >"$work/log" 2>&1; then
   ok "cpack -G DEB"
 else
@@ -72,7 +73,26 @@ LC_ALL=C sort "$work/contents" -o "$work/contents"
 expect_same "the program, its manual page, copyright, changelog and lintian overrides" \
   "$work/expected" "$work/contents"
 
+# Every entry carries the time of the sources' last commit.
+commit_time=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null)
+if [ -n "$commit_time" ]; then
+  stamp=$(date -u -d "@$commit_time" '+%Y-%m-%d %H:%M')
+  others=$("$dpkg_deb" --contents "$deb" | awk -v s="$stamp" '$4 " " $5 != s')
+  if [ -z "$others" ]; then
+    ok "every entry dated $stamp, the last commit"
+  else
+    fail "entries not dated $stamp, the last commit:"
+    echo "$others"
+  fi
+fi
+
 "$dpkg_deb" -x "$deb" "$work/root"
+# Installed-Size as dpkg counts it: each file's size in KiB rounded up, and
+# one for each directory.
+kib=$(cd "$work/root" && find . -mindepth 1 -printf '%y %s\n' |
+  awk '$1 == "f" { k += int(($2 + 1023) / 1024) } $1 != "f" { k += 1 } END { print k }')
+field Installed-Size "$kib"
+
 program=$work/root/usr/bin/somma
 # A static program: no interpreter to load it, no shared library to find.
 if "$readelf" --program-headers "$program" | grep -q INTERP ||
