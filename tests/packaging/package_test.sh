@@ -73,6 +73,26 @@ LC_ALL=C sort "$work/contents" -o "$work/contents"
 expect_same "the program, its manual page, copyright, changelog and lintian overrides" \
   "$work/expected" "$work/contents"
 
+# What docs/building.md tells a reader the package holds: its list of the
+# files, and, for the machine's own package, the Installed-Size it shows.
+grep '^    \./usr/' "$source_dir/docs/building.md" | sed 's/^    //' | LC_ALL=C sort \
+  >"$work/documented"
+awk '{ print $3 }' "$work/contents" | LC_ALL=C sort >"$work/packaged"
+expect_same "docs/building.md lists the package's files" "$work/packaged" "$work/documented"
+if [ "$arch" = "$(dpkg --print-architecture)" ]; then
+  documented=$(sed -n 's/^    Installed-Size: //p' "$source_dir/docs/building.md")
+  field Installed-Size "$documented"
+fi
+# The README names the program, the manual page and the copyright file by
+# their paths.
+for path in /usr/bin/somma /usr/share/man/man1/somma.1.gz /usr/share/doc/somma/copyright; do
+  if grep -qF "\`$path\`" "$source_dir/README.md"; then
+    ok "README.md names $path"
+  else
+    fail "README.md does not name $path"
+  fi
+done
+
 # Every entry carries the time of the sources' last commit.
 commit_time=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null)
 if [ -n "$commit_time" ]; then

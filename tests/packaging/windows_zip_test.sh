@@ -42,6 +42,17 @@ printf '%s\n' LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt somma.exe | LC_ALL=
 expect_same "somma.exe, README.txt, LICENSE.txt, THIRD-PARTY-NOTICES.txt, nothing else" \
   "$work/expected" "$work/names"
 
+# What the README and docs/building.md tell a reader the zip holds.
+for doc in README.md docs/building.md; do
+  while IFS= read -r name; do
+    if grep -qF "\`$name\`" "$source_dir/$doc"; then
+      ok "$doc names $name"
+    else
+      fail "$doc does not name $name"
+    fi
+  done <"$work/names"
+done
+
 folder=$work/unpacked
 mkdir "$folder"
 unzip -q "$zip" -d "$folder"
