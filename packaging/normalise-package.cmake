@@ -62,7 +62,11 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
       else()
         file(CHMOD ${work}/${file} FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
       endif()
-      somma_run(touch --no-dereference --date=@$ENV{SOURCE_DATE_EPOCH} ${work}/${file})
+      # Without a SOURCE_DATE_EPOCH (no commit to take it from), the files
+      # keep the times CPack gave them.
+      if(DEFINED ENV{SOURCE_DATE_EPOCH})
+        somma_run(touch --no-dereference --date=@$ENV{SOURCE_DATE_EPOCH} ${work}/${file})
+      endif()
     endforeach()
     somma_run(${CMAKE_COMMAND} -E chdir ${work} ${CMAKE_COMMAND} -E env TZ=UTC
       zip -q -X -D -9 ${name} ${files})
