@@ -32,6 +32,9 @@ function(somma_libbacktrace_from_source target host cc)
       ${dest}/LICENSE
     COMMAND ${PROJECT_SOURCE_DIR}/cmake/build-libbacktrace.sh ${SOMMA_GCC_SOURCE_TARBALL}
       ${SOMMA_GCC_SOURCE_TOP} ${host} ${cc} ${dest} ${ARGN}
+      # The build folder mapped away, as for the project's own files
+      # (CMakeLists.txt at the top): the last CFLAGS wins at configure.
+      "CFLAGS=-O2 -ffile-prefix-map=${dest}/work=libbacktrace"
     DEPENDS ${PROJECT_SOURCE_DIR}/cmake/build-libbacktrace.sh
     COMMENT "Building libbacktrace for ${host} from gcc-12-source"
     VERBATIM)

@@ -4,6 +4,9 @@
 # the addresses of a relocated program would find no line.  Wine loads a
 # program at its base anyway and could never show the difference.
 add_link_options(-static -Wl,--disable-dynamicbase)
+# The image header's time stamp would be the time of the link: left at 0,
+# two builds of one commit give the same program.
+add_link_options(-Wl,--no-insert-timestamp)
 
 # The build's programs run under Wine, with a prefix of the build tree's
 # own: a wine run without WINEPREFIX makes a new one in the home folder.

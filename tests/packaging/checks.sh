@@ -16,7 +16,7 @@ expect_same() {
   else
     fail "$1"
     echo "  expected:"
-    od -c "$2" | sed 's/^/    /'
+    od -c "$2" | head -n 20 | sed 's/^/    /'
     echo "  got:"
     od -c "$3" | head -n 20 | sed 's/^/    /'
   fi
@@ -58,4 +58,13 @@ check_program() {
   printf 'Dammi 10 numeri interi:  \r\n%s\r\n%s\r\n%s\r\n\r\n' 'Runtime error 106 at <address>' \
     '  <address>  main,  line 10 of main.cc' '  <address>' >"$work/expected"
   expect_same "$name: report naming main's source line" "$work/expected" "$work/report"
+}
+
+# copy_sources SOURCE_DIR DEST: the sources as they are now, tracked files
+# and new ones, without any build, into DEST.
+copy_sources() {
+  mkdir -p "$2" &&
+    (cd "$1" && git ls-files -z --cached --others --exclude-standard |
+      while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+      tar --null -T - -cf -) | tar -xf - -C "$2"
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and runs what landed there: the
-# program in bin/, the manual page in share/man/man1/.
+# program in bin/, the manual page in share/man/man1/, the copyright and
+# changelog in share/doc/somma/.
 #   install_test.sh CMAKE BUILD_DIR MANPAGE
 set -uo pipefail
 cmake=$1
@@ -26,13 +27,22 @@ if [ -f "$program" ] && [ -x "$program" ]; then
 else
   fail "no executable bin/somma"
 fi
-if cmp -s "$page" "$work/prefix/share/man/man1/somma.1"; then
-  ok "share/man/man1/somma.1, as written"
+if gzip -dc "$work/prefix/share/man/man1/somma.1.gz" 2>/dev/null | cmp -s "$page" -; then
+  ok "share/man/man1/somma.1.gz, as written"
 else
-  fail "share/man/man1/somma.1 missing or different"
+  fail "share/man/man1/somma.1.gz missing or different"
 fi
+for doc in copyright changelog.gz; do
+  if [ -s "$work/prefix/share/doc/somma/$doc" ]; then
+    ok "share/doc/somma/$doc"
+  else
+    fail "no share/doc/somma/$doc"
+  fi
+done
 # Nothing else is installed.
-extra=$(cd "$work/prefix" && find . -type f ! -path ./bin/somma ! -path ./share/man/man1/somma.1)
+extra=$(cd "$work/prefix" && find . -type f ! -path ./bin/somma ! -path ./share/man/man1/somma.1.gz \
+  ! -path ./share/doc/somma/copyright ! -path ./share/doc/somma/changelog.gz \
+  ! -path ./share/lintian/overrides/somma)
 if [ -z "$extra" ]; then
   ok "no other file installed"
 else
