@@ -57,6 +57,8 @@ case $kind in
     else
       fail "the Windows members named differ from the link's (< named, > linked):"
       diff "$work/named" "$work/linked"
+      echo "  (a change of the link: list under 'Windows program' what"
+      echo "  packaging/linked-parts.sh $map members prints, by origin)"
     fi
     ;;
 esac
