@@ -4,6 +4,7 @@
 #include <ucontext.h>
 
 #include "system/error.h"
+#include "textio/os_posix.h"
 
 namespace rtl {
 
@@ -41,9 +42,21 @@ void* fault_frame(const ucontext_t& context) {
 #endif
 }
 
-void on_fault(int /*signal*/, siginfo_t* /*info*/, void* context) {
+// kill, sigqueue, tgkill and the like give si_code <= 0; a fault of the
+// program's own code gives the kernel's reason, which is positive.
+bool sent_from_outside(const siginfo_t& info) { return info.si_code <= 0; }
+
+void on_fault(int /*signal*/, siginfo_t* info, void* context) {
   const auto& interrupted = *static_cast<const ucontext_t*>(context);
-  HANDLEERRORADDRFRAME(FAULT_ERROR, fault_address(interrupted), fault_frame(interrupted));
+  // A signal sent while the program waits in a system call finds the frame
+  // register as the C library left it (32-bit x86 passes an argument in
+  // it); the layer's own frame is where the chain of the program's frames
+  // goes on.
+  void* frame = sent_from_outside(*info) ? os_call_frame() : nullptr;
+  if (frame == nullptr) {
+    frame = fault_frame(interrupted);
+  }
+  HANDLEERRORADDRFRAME(FAULT_ERROR, fault_address(interrupted), frame);
 }
 
 void set_fault_action(void (*handler)(int, siginfo_t*, void*)) {
