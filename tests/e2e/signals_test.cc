@@ -1,14 +1,19 @@
 // Memory-fault signals (SIGSEGV, SIGBUS) sent to the running program from
-// outside.
+// outside, one, a few while its exit write waits, and a flood; and faults
+// the program raises itself while it ends.  The first error's status and
+// one whole report, every byte written once, in order, however many come.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "live_run.h"
+#include "program_file.h"
 #include "report_check.h"
 #include "run_program.h"
+#include "runner.h"
 
 namespace e2e {
 namespace {
@@ -76,6 +81,114 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<OneFaultCase>& p) {
       return std::string(p.param.moment.name) + (p.param.signal == SIGSEGV ? "Segv" : "Bus");
     });
+
+// The first fault starts the exit sequence, whose first write then waits on
+// a full pipe; each fault sent while it waits interrupts it and changes
+// nothing: the write goes on where it was, and once the pipe is drained the
+// output is main's bytes and the one report, each byte once.
+TEST(FaultsWhileTheExitWriteWaits, ChangeNothing) {
+  for (const Moment& moment : {kFirstNumber, kFinalEnter}) {
+    SCOPED_TRACE(moment.name);
+    LiveOptions options;
+    options.input = moment.input;
+    options.fill_output_pipe = true;
+    LiveRun run(options);
+    ASSERT_TRUE(run.started());
+    ASSERT_GT(run.filler_size(), 0u);
+    ASSERT_TRUE(run.waits_in_read());
+    EXPECT_TRUE(run.send(SIGSEGV, Sender::kKill));
+    for (int signal : {SIGSEGV, SIGBUS, SIGSEGV}) {
+      ASSERT_TRUE(run.waits_in_write());
+      EXPECT_TRUE(run.send(signal, Sender::kKill));
+    }
+    ASSERT_TRUE(run.waits_in_write());
+    expect_one_report(run.finish(), moment);
+  }
+}
+
+struct FloodCase {
+  const char* name;
+  std::vector<int> signals;  // sent in turn
+  // Each sent once the one before has been taken, so that none merges
+  // with another that is still pending: every one reaches the program,
+  // for as long as it runs.  Otherwise sent as fast as the system takes
+  // them.
+  bool paced;
+};
+
+void PrintTo(const FloodCase& c, std::ostream* os) { *os << c.name; }
+
+class FloodOfFaults : public testing::TestWithParam<FloodCase> {};
+
+// A thousand faults: the first ends the program; the rest, arriving while
+// it ends, change nothing, however they nest.  Under an emulator the
+// signals go to the program's thread itself: one sent to the process may
+// reach a thread of the emulator's own, which the emulator does not
+// survive.
+TEST_P(FloodOfFaults, EndsWithOneReport) {
+  const FloodCase& c = GetParam();
+  const bool emulated = command_line(SOMMA_PATH, {}).front() != SOMMA_PATH;
+  const Sender sender = emulated ? Sender::kTgkill : Sender::kKill;
+  LiveRun run(LiveOptions{});
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.waits_in_read());
+  int sent = 0;
+  for (int i = 0; i < 1000; ++i) {
+    const int signal = c.signals[static_cast<std::size_t>(i) % c.signals.size()];
+    // The program that has ended is not reaped yet, so each one is taken.
+    sent += run.send(signal, sender) ? 1 : 0;
+    if (c.paced && !run.has_taken(signal)) {
+      break;
+    }
+  }
+  EXPECT_EQ(sent, 1000);
+  expect_one_report(run.finish(), kFirstNumber);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, FloodOfFaults,
+                         testing::Values(FloodCase{"Segv", {SIGSEGV}, true},
+                                         FloodCase{"SegvAndBus", {SIGSEGV, SIGBUS}, true},
+                                         FloodCase{"SegvAndBusAtOnce", {SIGSEGV, SIGBUS}, false}),
+                         [](const testing::TestParamInfo<FloodCase>& p) {
+                           return std::string(p.param.name);
+                         });
+
+// A fault the program raises itself while it ends (here in the write-out
+// of the prompt after error 106) starts the exit sequence again: the prompt
+// is written once after all, then the first report, then a whole report of
+// the new fault, whose status it is.
+TEST(FaultRaisedWhileEnding, StartsTheExitSequenceAgain) {
+  RunOptions options;
+  options.program = SOMMA_FAULTY_PATH;
+  options.env = {"SOMMA_TEST_FAULT_WRITE=1"};
+  options.input = "abc\n";
+  const RunResult r = run_program(options);
+  EXPECT_EQ(r.status, 216);
+  const std::string reports = report_around_prompt(r.output);
+  const std::size_t first_end = reports.find("\r\n\r\n");
+  ASSERT_NE(first_end, std::string::npos) << testing::PrintToString(r.output);
+  const std::string_view all(reports);
+  expect_main_report(all.substr(0, first_end + 4), 106, 10, SOMMA_FAULTY_PATH);
+  // The second report's walk climbs from the faulting write through the
+  // exit sequence to main, whose line is that of the first error.
+  const FaultReport fault = expect_fault_report(all.substr(first_end + 4), 10, SOMMA_FAULTY_PATH);
+  EXPECT_TRUE(symbol(SOMMA_FAULTY_PATH, "somma_test_faulting_write").holds(fault.fault_address))
+      << std::hex << fault.fault_address;
+}
+
+// When every write faults, each exit sequence faults again and starts the
+// next inside it, on the handler's own stack.  At the bound on their
+// nesting the process ends at once, with the status in force, nothing more
+// written, instead of running past the stack's end.
+TEST(FaultRaisedWhileEnding, EndsAtItsBoundWithTheStatusInForce) {
+  RunOptions options;
+  options.program = SOMMA_FAULTY_PATH;
+  options.env = {"SOMMA_TEST_FAULT_WRITES_FROM=1"};
+  options.input = "abc\n";
+  const RunResult r = run_program(options);
+  EXPECT_EQ(r.status, 216);
+  EXPECT_EQ(r.output, "");
+}
 
 }  // namespace
 }  // namespace e2e
