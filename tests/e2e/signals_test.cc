@@ -44,6 +44,16 @@ void expect_one_report(const RunResult& r, const Moment& moment) {
   expect_fault_report(report, moment.line, SOMMA_PATH);
 }
 
+// How a test sends more than one signal: kill, as a user does, unless an
+// emulator runs the program.  A signal sent to the emulator's process while
+// its thread that runs the program still holds the last one goes to
+// another of its threads, which qemu-user does not survive; so there they
+// go to that thread itself.
+Sender sender_of_many() {
+  const bool emulated = command_line(SOMMA_PATH, {}).front() != SOMMA_PATH;
+  return emulated ? Sender::kTgkill : Sender::kKill;
+}
+
 struct OneFaultCase {
   Moment moment;
   int signal;
@@ -96,10 +106,10 @@ TEST(FaultsWhileTheExitWriteWaits, ChangeNothing) {
     ASSERT_TRUE(run.started());
     ASSERT_GT(run.filler_size(), 0u);
     ASSERT_TRUE(run.waits_in_read());
-    EXPECT_TRUE(run.send(SIGSEGV, Sender::kKill));
+    EXPECT_TRUE(run.send(SIGSEGV, sender_of_many()));
     for (int signal : {SIGSEGV, SIGBUS, SIGSEGV}) {
       ASSERT_TRUE(run.waits_in_write());
-      EXPECT_TRUE(run.send(signal, Sender::kKill));
+      EXPECT_TRUE(run.send(signal, sender_of_many()));
     }
     ASSERT_TRUE(run.waits_in_write());
     expect_one_report(run.finish(), moment);
@@ -121,14 +131,10 @@ void PrintTo(const FloodCase& c, std::ostream* os) { *os << c.name; }
 class FloodOfFaults : public testing::TestWithParam<FloodCase> {};
 
 // A thousand faults: the first ends the program; the rest, arriving while
-// it ends, change nothing, however they nest.  Under an emulator the
-// signals go to the program's thread itself: one sent to the process may
-// reach a thread of the emulator's own, which the emulator does not
-// survive.
+// it ends, change nothing, however they nest.
 TEST_P(FloodOfFaults, EndsWithOneReport) {
   const FloodCase& c = GetParam();
-  const bool emulated = command_line(SOMMA_PATH, {}).front() != SOMMA_PATH;
-  const Sender sender = emulated ? Sender::kTgkill : Sender::kKill;
+  const Sender sender = sender_of_many();
   LiveRun run(LiveOptions{});
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(run.waits_in_read());
