@@ -89,6 +89,7 @@ void os_start_up() {
   action.sa_handler = SIG_IGN;
   sigemptyset(&action.sa_mask);
   sigaction(SIGPIPE, &action, nullptr);
+  sigaction(SIGXFSZ, &action, nullptr);
 }
 
 void os_exit(LONGINT status) { ::_exit(status); }
