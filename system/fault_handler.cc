@@ -76,7 +76,7 @@ void on_fault(int /*signal*/, siginfo_t* info, void* context) {
   // SIGSEGV and SIGBUS are blocked here until the fault has been judged, so
   // no other one comes between the test of the exit state and its change.
   if (sent_from_outside(*info) && exit_begun()) {
-    return;  // the program is ending already: its first error stands
+    return;  // the program is ending already: what it ends with stands
   }
   if (!walk_guarded()) {
     if (fault_exits >= MAX_FAULT_EXITS) {

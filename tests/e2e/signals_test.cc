@@ -116,6 +116,24 @@ TEST(FaultsWhileTheExitWriteWaits, ChangeNothing) {
   }
 }
 
+// A normal run ends the same way: faults sent while its exit write waits
+// leave its status 0 and its two lines.
+TEST(FaultsWhileTheExitWriteWaits, LeaveANormalEndAsItIs) {
+  LiveOptions options;
+  options.input = kTenNumbers + "\n";
+  options.fill_output_pipe = true;
+  LiveRun run(options);
+  ASSERT_TRUE(run.started());
+  for (int signal : {SIGSEGV, SIGBUS, SIGSEGV}) {
+    ASSERT_TRUE(run.waits_in_write());
+    EXPECT_TRUE(run.send(signal, sender_of_many()));
+  }
+  ASSERT_TRUE(run.waits_in_write());
+  const RunResult r = run.finish();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, kPromptLine + result_line(55));
+}
+
 struct FloodCase {
   const char* name;
   std::vector<int> signals;  // sent in turn
