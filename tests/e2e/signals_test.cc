@@ -142,6 +142,10 @@ struct FloodCase {
   // for as long as it runs.  Otherwise sent as fast as the system takes
   // them.
   bool paced;
+  // The flood sent while the exit write waits on a full pipe, after the
+  // first signal has ended the program: each of the thousand comes while
+  // it ends.
+  bool while_the_exit_write_waits;
 };
 
 void PrintTo(const FloodCase& c, std::ostream* os) { *os << c.name; }
@@ -153,9 +157,15 @@ class FloodOfFaults : public testing::TestWithParam<FloodCase> {};
 TEST_P(FloodOfFaults, EndsWithOneReport) {
   const FloodCase& c = GetParam();
   const Sender sender = sender_of_many();
-  LiveRun run(LiveOptions{});
+  LiveOptions options;
+  options.fill_output_pipe = c.while_the_exit_write_waits;
+  LiveRun run(options);
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(run.waits_in_read());
+  if (c.while_the_exit_write_waits) {
+    EXPECT_TRUE(run.send(SIGSEGV, sender));
+    ASSERT_TRUE(run.waits_in_write());
+  }
   int sent = 0;
   for (int i = 0; i < 1000; ++i) {
     const int signal = c.signals[static_cast<std::size_t>(i) % c.signals.size()];
@@ -169,13 +179,13 @@ TEST_P(FloodOfFaults, EndsWithOneReport) {
   expect_one_report(run.finish(), kFirstNumber);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, FloodOfFaults,
-                         testing::Values(FloodCase{"Segv", {SIGSEGV}, true},
-                                         FloodCase{"SegvAndBus", {SIGSEGV, SIGBUS}, true},
-                                         FloodCase{"SegvAndBusAtOnce", {SIGSEGV, SIGBUS}, false}),
-                         [](const testing::TestParamInfo<FloodCase>& p) {
-                           return std::string(p.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, FloodOfFaults,
+    testing::Values(FloodCase{"Segv", {SIGSEGV}, true, false},
+                    FloodCase{"SegvAndBus", {SIGSEGV, SIGBUS}, true, false},
+                    FloodCase{"SegvAndBusAtOnce", {SIGSEGV, SIGBUS}, false, false},
+                    FloodCase{"WhileTheExitWriteWaits", {SIGSEGV, SIGBUS}, true, true}),
+    [](const testing::TestParamInfo<FloodCase>& p) { return std::string(p.param.name); });
 
 // A fault the program raises itself while it ends (here in the write-out
 // of the prompt after error 106) starts the exit sequence again: the prompt
