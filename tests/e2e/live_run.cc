@@ -49,13 +49,6 @@ std::size_t fill(int write_end) {
   return filled;
 }
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
 }  // namespace
 
 const char* name_of(Sender sender) {

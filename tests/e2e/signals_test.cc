@@ -187,16 +187,22 @@ INSTANTIATE_TEST_SUITE_P(
                     FloodCase{"WhileTheExitWriteWaits", {SIGSEGV, SIGBUS}, true, true}),
     [](const testing::TestParamInfo<FloodCase>& p) { return std::string(p.param.name); });
 
+// The faulty copy, with its faults as `setting` asks, on a malformed first
+// number: error 106 starts the exit sequence, whose write-out faults.
+RunResult run_faulting_writes(const std::string& setting) {
+  RunOptions options;
+  options.program = SOMMA_FAULTY_PATH;
+  options.env = {setting};
+  options.input = "abc\n";
+  return run_program(options);
+}
+
 // A fault the program raises itself while it ends (here in the write-out
 // of the prompt after error 106) starts the exit sequence again: the prompt
 // is written once after all, then the first report, then a whole report of
 // the new fault, whose status it is.
 TEST(FaultRaisedWhileEnding, StartsTheExitSequenceAgain) {
-  RunOptions options;
-  options.program = SOMMA_FAULTY_PATH;
-  options.env = {"SOMMA_TEST_FAULT_WRITE=1"};
-  options.input = "abc\n";
-  const RunResult r = run_program(options);
+  const RunResult r = run_faulting_writes("SOMMA_TEST_FAULT_WRITE=1");
   EXPECT_EQ(r.status, 216);
   const std::string reports = report_around_prompt(r.output);
   const std::size_t first_end = reports.find("\r\n\r\n");
@@ -215,11 +221,7 @@ TEST(FaultRaisedWhileEnding, StartsTheExitSequenceAgain) {
 // nesting the process ends at once, with the status in force, nothing more
 // written, instead of running past the stack's end.
 TEST(FaultRaisedWhileEnding, EndsAtItsBoundWithTheStatusInForce) {
-  RunOptions options;
-  options.program = SOMMA_FAULTY_PATH;
-  options.env = {"SOMMA_TEST_FAULT_WRITES_FROM=1"};
-  options.input = "abc\n";
-  const RunResult r = run_program(options);
+  const RunResult r = run_faulting_writes("SOMMA_TEST_FAULT_WRITES_FROM=1");
   EXPECT_EQ(r.status, 216);
   EXPECT_EQ(r.output, "");
 }
