@@ -14,6 +14,7 @@ void HANDLEERRORFRAME(LONGINT number, void* frame) {
 }
 
 void HANDLEERRORADDRFRAME(LONGINT number, void* address, void* frame) {
+  begin_exit();
   ERRORCODE = static_cast<uint16_t>(number);
   ERRORADDR = address;
   ERRORBASE = frame;

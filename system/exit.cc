@@ -1,5 +1,7 @@
 #include "system/exit.h"
 
+#include <signal.h>
+
 #include "report/error_report.h"
 #include "system/error_state.h"
 #include "system/fault_handler.h"
@@ -11,12 +13,21 @@
 
 namespace rtl {
 
+namespace {
+volatile sig_atomic_t ending = 0;
+}  // namespace
+
+bool exit_begun() { return ending != 0; }
+
+void begin_exit() { ending = 1; }
+
 void HALT(LONGINT code) {
   operatingsystem_result = code;
   DO_EXIT();
 }
 
 void DO_EXIT() {
+  begin_exit();
   INTERNALEXIT();
   SYSTEM_EXIT();
 }

@@ -3,11 +3,21 @@
 #include <signal.h>
 #include <ucontext.h>
 
+#include "report/walk_guard.h"
 #include "system/error.h"
+#include "system/exit.h"
+#include "textio/os.h"
+#include "textio/os_posix.h"
 
 namespace rtl {
 
 namespace {
+
+// Exit sequences that faults may start one inside another (see fault_exits).
+// Each takes 4 KiB of the fault stack on x86-64 and 5.6 KiB on AArch64
+// (under qemu), the first line lookup 6.5 KiB more, and a signal ignored on
+// top of them one frame: four leave more than half of the stack unused.
+constexpr sig_atomic_t MAX_FAULT_EXITS = 4;
 
 alignas(16) char fault_stack[64 * 1024];
 
@@ -41,20 +51,69 @@ void* fault_frame(const ucontext_t& context) {
 #endif
 }
 
-void on_fault(int /*signal*/, siginfo_t* /*info*/, void* context) {
+// The faults that the handler takes, blocked while it decides what a fault
+// means and again from the withdrawal of the handler to the process exit.
+sigset_t fault_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGSEGV);
+  sigaddset(&set, SIGBUS);
+  return set;
+}
+
+// Exit sequences that faults have started, each inside the one before on
+// the fault stack: the first fault's, then one for each fault the program
+// raises itself while a report is made outside the frame walk.  A fault
+// that would start one more ends the process at once.  A fault in the walk
+// leaves to the walk's guard and starts none.
+volatile sig_atomic_t fault_exits = 0;
+
+// kill, sigqueue, tgkill and the like give si_code <= 0; a fault of the
+// program's own code gives the kernel's reason, which is positive.
+bool sent_from_outside(const siginfo_t& info) { return info.si_code <= 0; }
+
+void on_fault(int /*signal*/, siginfo_t* info, void* context) {
+  // SIGSEGV and SIGBUS are blocked here until the fault has been judged, so
+  // no other one comes between the test of the exit state and its change.
+  if (sent_from_outside(*info) && exit_begun()) {
+    return;  // the program is ending already: what it ends with stands
+  }
+  if (!walk_guarded()) {
+    if (fault_exits >= MAX_FAULT_EXITS) {
+      os_exit(operatingsystem_result);
+    }
+    fault_exits = fault_exits + 1;
+    begin_exit();
+  }
+  // From here on a fault the program raises itself reaches this handler
+  // again: to end the frame walk, or to start the exit sequence anew.  A
+  // fault sent from outside, held back until now, is let in and changes
+  // nothing.
+  const sigset_t faults = fault_signals();
+  sigprocmask(SIG_UNBLOCK, &faults, nullptr);
   const auto& interrupted = *static_cast<const ucontext_t*>(context);
-  HANDLEERRORADDRFRAME(FAULT_ERROR, fault_address(interrupted), fault_frame(interrupted));
+  // A signal sent while the program waits in a system call finds the frame
+  // register as the C library left it (32-bit x86 passes an argument in
+  // it); the layer's own frame is where the chain of the program's frames
+  // goes on.  Such a signal is taken only before the program ends, while
+  // the layer's record of its call is still true.
+  void* frame = sent_from_outside(*info) ? os_call_frame() : nullptr;
+  if (frame == nullptr) {
+    frame = fault_frame(interrupted);
+  }
+  HANDLEERRORADDRFRAME(FAULT_ERROR, fault_address(interrupted), frame);
 }
 
 void set_fault_action(void (*handler)(int, siginfo_t*, void*)) {
   struct sigaction action = {};
-  sigemptyset(&action.sa_mask);
   if (handler != nullptr) {
     action.sa_sigaction = handler;
-    // Not deferred: the exit sequence runs inside the handler, and a fault in
-    // its frame walk must reach the handler again to end the walk.
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
+    action.sa_mask = fault_signals();
+    // Restarted: a system call that the C library or the line lookup does
+    // not retry goes on after a fault that the handler ignores.
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
   } else {
+    sigemptyset(&action.sa_mask);
     action.sa_handler = SIG_DFL;
   }
   sigaction(SIGSEGV, &action, nullptr);
@@ -69,8 +128,19 @@ void install_fault_handler() {
   stack.ss_size = sizeof fault_stack;
   sigaltstack(&stack, nullptr);
   set_fault_action(on_fault);
+  // Blocked, a fault sent from outside would never reach the handler, and
+  // one of the program's own would end it at once.
+  const sigset_t faults = fault_signals();
+  sigprocmask(SIG_UNBLOCK, &faults, nullptr);
 }
 
-void withdraw_fault_handler() { set_fault_action(nullptr); }
+void withdraw_fault_handler() {
+  // A fault sent from outside after this would end the process with the
+  // signal's status instead of the run's: held back, it dies with the
+  // process.
+  const sigset_t faults = fault_signals();
+  sigprocmask(SIG_BLOCK, &faults, nullptr);
+  set_fault_action(nullptr);
+}
 
 }  // namespace rtl

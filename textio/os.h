@@ -46,8 +46,9 @@ LONGINT os_last_error();
 extern const LONGINT OS_BROKEN_PIPE_ERROR;
 
 // What the process needs before its first write: on POSIX systems, a write to
-// a pipe whose reader has gone becomes an ordinary failed write (EPIPE)
-// instead of a signal that kills the process.
+// a pipe whose reader has gone, and one past the file-size limit, become
+// ordinary failed writes (EPIPE, EFBIG) instead of signals (SIGPIPE,
+// SIGXFSZ) that kill the process.
 void os_start_up();
 
 // Ends the process with the status, running no C library exit handlers.

@@ -10,6 +10,10 @@ namespace rtl {
 
 namespace {
 constexpr OsCalls system_calls = {::read, ::write, ::fstat};
+
+// Read by a signal handler: every store is made as written.
+void* volatile call_frame = nullptr;
+
 }  // namespace
 
 // Both are constant-initialised, so a test's static initialiser that swaps
@@ -33,10 +37,14 @@ OSHANDLE os_std_handle(StdHandle which) {
   return STDERR_FILENO;
 }
 
+void* os_call_frame() { return call_frame; }
+
 bool os_read(OSHANDLE handle, void* buf, size_t count, size_t& got) {
   got = 0;
   for (;;) {
+    call_frame = __builtin_frame_address(0);
     const ssize_t n = os_calls.read(handle, buf, count);
+    call_frame = nullptr;
     if (n >= 0) {
       got = static_cast<size_t>(n);
       return true;
@@ -51,7 +59,9 @@ bool os_write(OSHANDLE handle, const void* buf, size_t count, size_t& written) {
   const auto* bytes = static_cast<const unsigned char*>(buf);
   written = 0;
   while (written < count) {
+    call_frame = __builtin_frame_address(0);
     const ssize_t n = os_calls.write(handle, bytes + written, count - written);
+    call_frame = nullptr;
     if (n > 0) {
       written += static_cast<size_t>(n);
     } else if (n < 0 && errno == EINTR) {
@@ -79,6 +89,7 @@ void os_start_up() {
   action.sa_handler = SIG_IGN;
   sigemptyset(&action.sa_mask);
   sigaction(SIGPIPE, &action, nullptr);
+  sigaction(SIGXFSZ, &action, nullptr);
 }
 
 void os_exit(LONGINT status) { ::_exit(status); }

@@ -7,7 +7,7 @@
 file(GLOB SOMMA_E2E_CASES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_test.cc)
 list(SORT SOMMA_E2E_CASES)
 set(SOMMA_E2E_SUPPORT "")
-foreach(file child_io.cc run_program.cc runner.cc terminal.cc report_check.cc source_position.cc
+foreach(file child_io.cc run_program.cc runner.cc terminal.cc report_check.cc source_position.cc live_run.cc
     disassembly.cc)
   list(APPEND SOMMA_E2E_SUPPORT ${CMAKE_CURRENT_LIST_DIR}/${file})
 endforeach()

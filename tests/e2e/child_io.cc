@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace e2e {
@@ -38,6 +40,13 @@ bool read_some(int fd, std::string& into) {
     into.append(buf, static_cast<std::size_t>(n));
     return true;
   }
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
 }
 
 int status_of(int wait_status) {

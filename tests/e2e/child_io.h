@@ -28,6 +28,9 @@ bool write_all(int fd, std::string_view bytes);
 // non-blocking descriptor, or EIO on a pty master whose slave has closed).
 bool read_some(int fd, std::string& into);
 
+// The whole content of a file; empty when it cannot be read.
+std::string read_file(const std::string& path);
+
 // A wait status as RunResult gives it: the exit status, or minus the signal.
 int status_of(int wait_status);
 

@@ -115,25 +115,9 @@ TEST(MemoryFault, IsReportedAsRunTimeError216) {
   // optimisation: the report may fill a block of its stream.
   const std::string report = report_around_prompt(r.output);
   ASSERT_FALSE(report.empty());
-
-  const std::string hex = "([0-9A-F]{" + std::to_string(kAddressDigits) + "})";
-  const std::regex shape("Runtime error 216 at \\$" + hex + "\r\n  \\$" + hex +
-                         "\r\n((?:  \\$[0-9A-F]{" + std::to_string(kAddressDigits) +
-                         "}\r\n)*)  \\$" + hex + "  main,  line 10 of main\\.cc\r\n  \\$" + hex +
-                         "\r\n\r\n");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(report, m, shape)) << testing::PrintToString(report);
-  const std::uintptr_t fault = std::stoull(m[1].str(), nullptr, 16);
-  EXPECT_EQ(m[2].str(), m[1].str()) << "the first backtrace line is not for the fault address";
-  EXPECT_TRUE(symbol(SOMMA_FAULTY_PATH, kFaultingRead).holds(fault)) << std::hex << fault;
-  // The reading routines between the faulting read and main, each once.
-  EXPECT_GE(m[3].length(), 1);
-  EXPECT_LE(m[3].length(), 16 * (5 + kAddressDigits));
-  const std::uintptr_t in_main = std::stoull(m[4].str(), nullptr, 16);
-  EXPECT_TRUE(symbol(SOMMA_FAULTY_PATH, kProgramMain).holds(in_main)) << std::hex << in_main;
-  EXPECT_EQ(source_position(SOMMA_FAULTY_PATH, in_main - 1), "main.cc:10");
-  const std::uintptr_t start_up = std::stoull(m[5].str(), nullptr, 16);
-  EXPECT_TRUE(symbol(SOMMA_FAULTY_PATH, kOutermostCall).holds(start_up)) << std::hex << start_up;
+  const FaultReport fault = expect_fault_report(report, 10, SOMMA_FAULTY_PATH);
+  EXPECT_TRUE(symbol(SOMMA_FAULTY_PATH, kFaultingRead).holds(fault.fault_address))
+      << std::hex << fault.fault_address;
 }
 
 struct ErrnoCase {

@@ -8,6 +8,10 @@
 //   SOMMA_TEST_ERRNO=E            the error number those failures give (EIO)
 //   SOMMA_TEST_FAULT_READ=N       the Nth read of standard input makes a
 //                                 memory fault (SIGSEGV) instead
+//   SOMMA_TEST_FAULT_WRITE=N      the Nth write of standard output makes a
+//                                 memory fault instead
+//   SOMMA_TEST_FAULT_WRITES_FROM=N  every write of standard output from the
+//                                 Nth on makes a memory fault instead
 //   SOMMA_TEST_FAIL_LINE_TABLE=1  the first line lookup raises run-time
 //                                 error 100, as a read of the table that
 //                                 fails after it was opened would
@@ -38,6 +42,8 @@ namespace {
 long fail_write_at = 0;
 long fail_read_at = 0;
 long fault_read_at = 0;
+long fault_write_at = 0;
+bool fault_later_writes = false;
 int fault_errno = EIO;
 long writes = 0;
 long reads = 0;
@@ -80,16 +86,31 @@ int fstat_faking(int fd, struct stat* st) {
   return result;
 }
 
+// Inlined, so that the fault's address lies in the code of its caller.
+[[gnu::always_inline]] inline void fault() {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the point is an address that is not memory
+  *reinterpret_cast<volatile int*>(unmapped_address) = 0;
+}
+
 }  // namespace
 
-// With C linkage, so that the tests find it in the program's symbol table
-// under this name: the fault's address lies in its code.
+// With C linkage, so that the tests find them in the program's symbol table
+// under these names: the fault's address lies in their code.
 extern "C" ssize_t somma_test_faulting_read(int fd, void* buf, size_t count) {
   if (fd == STDIN_FILENO && ++reads == fault_read_at) {
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): the point is an address that is not memory
-    *reinterpret_cast<volatile int*>(unmapped_address) = 0;
+    fault();
   }
   return rtl::real_os_calls.read(fd, buf, count);
+}
+
+extern "C" ssize_t somma_test_faulting_write(int fd, const void* buf, size_t count) {
+  if (fd == STDOUT_FILENO) {
+    ++writes;
+    if (writes == fault_write_at || (fault_later_writes && writes > fault_write_at)) {
+      fault();
+    }
+  }
+  return rtl::real_os_calls.write(fd, buf, count);
 }
 
 namespace {
@@ -108,8 +129,15 @@ struct InstallFaults {
     if (stdout_device || output_buffer > 0) {
       rtl::os_calls.fstat = fstat_faking;
     }
+    fault_write_at = number_from_env("SOMMA_TEST_FAULT_WRITE", 0);
+    if (const long from = number_from_env("SOMMA_TEST_FAULT_WRITES_FROM", 0); from > 0) {
+      fault_write_at = from;
+      fault_later_writes = true;
+    }
     if (fail_write_at > 0) {
       rtl::os_calls.write = write_failing;
+    } else if (fault_write_at > 0) {
+      rtl::os_calls.write = somma_test_faulting_write;
     }
     if (fail_read_at > 0) {
       rtl::os_calls.read = read_failing;

@@ -1,7 +1,7 @@
 // Input that ends before ten numbers: a Ctrl-Z byte in a pipe or a file,
-// which ends it for good wherever it stands, and the two keys at a
-// terminal: Ctrl-D, which ends one read only, and Ctrl-V Ctrl-Z Enter,
-// which passes a Ctrl-Z byte on and so ends the input for good.
+// which ends it for good wherever it stands, and at a terminal Ctrl-V Ctrl-Z Enter, which passes a Ctrl-Z byte on and so ends
+// the input for good.  (Ctrl-D, which ends one read only, is a terminal
+// case: terminal_test.cc.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -58,42 +58,6 @@ INSTANTIATE_TEST_SUITE_P(Inputs, CtrlZByte,
                          [](const testing::TestParamInfo<CtrlZCase>& p) {
                            return std::string(p.param.name);
                          });
-
-const std::string kCtrlD = "\x04";
-
-std::string times(const std::string& keys, int n) {
-  std::string all;
-  for (int i = 0; i < n; ++i) {
-    all += keys;
-  }
-  return all;
-}
-
-// Each Ctrl-D ends one read: a missing number takes two (the number, then
-// the rest of its line), and a read after one waits for typing again.
-// After two numbers, the sum appears at the sixteenth press and the
-// program ends at the seventeenth, in the final wait.
-TEST(AtTerminal, CtrlDEndsOneReadOnly) {
-  E2E_SKIP_WHERE_NOT_SHOWN(kWineDrawsTheConsole);
-  Terminal t;
-  ASSERT_TRUE(t.started());
-  const std::string prompt = on_screen(kPromptLine);
-  EXPECT_EQ(t.screen_once_it_holds(prompt.size()), prompt);
-  // The second number is missing; the third is typed after it.
-  t.type("1\r" + times(kCtrlD, 2) + "2\r");
-  EXPECT_TRUE(t.waits_for_input());
-  // Seven more numbers are missing: fourteen presses, the last one apart.
-  t.type(times(kCtrlD, 13));
-  EXPECT_TRUE(t.waits_for_input());
-  EXPECT_EQ(t.screen(), prompt);
-  t.type(kCtrlD);
-  const std::string both = on_screen(kPromptLine + result_line(3));
-  EXPECT_EQ(t.screen_once_it_holds(both.size()), both);
-  EXPECT_TRUE(t.waits_for_input());
-  t.type(kCtrlD);
-  EXPECT_EQ(t.finish(), 0);
-  EXPECT_EQ(t.screen(), both);
-}
 
 // Ctrl-V passes the next key on as it is, so Ctrl-Z reaches the program as
 // the byte instead of stopping it; Enter sends the line.

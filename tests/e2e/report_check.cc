@@ -66,19 +66,52 @@ MainReport expect_plain_report(std::string_view text, unsigned number, const std
   return expect_report(text, number, 0, symbols, eol);
 }
 
-std::string report_around_prompt(const std::string& output) {
-  if (output.size() <= kPromptLine.size()) {
-    ADD_FAILURE() << "no report after the prompt: " << testing::PrintToString(output);
+FaultReport expect_fault_report(std::string_view text, int line, const std::string& program) {
+  const std::string plain = "  \\$[0-9A-F]{" + std::to_string(kAddressDigits) + "}\r\n";
+  // The fault address's line is plain unless the address lies in a C
+  // library that carries a line table (the sanitizer build's shared one).
+  const std::regex shape("Runtime error 216 at \\$" + kHex + "\r\n  \\$" + kHex +
+                         "[^\r]*\r\n((?:" + plain + ")*)  \\$" + kHex +
+                         "  main,  line (\\d+) of main\\.cc\r\n  \\$" + kHex + "\r\n\r\n");
+  FaultReport report;
+  std::match_results<std::string_view::const_iterator> m;
+  if (!std::regex_match(text.begin(), text.end(), m, shape)) {
+    ADD_FAILURE() << "not the report of a memory fault below main:\n"
+                  << testing::PrintToString(text);
+    return report;
+  }
+  report.matched = true;
+  report.fault_address = address_of(m[1].str());
+  EXPECT_EQ(m[2].str(), m[1].str()) << "the first backtrace line is not for the fault address";
+  report.routine_lines = static_cast<int>(m[3].length()) / (5 + kAddressDigits);
+  EXPECT_GE(report.routine_lines, 1);
+  EXPECT_LE(report.routine_lines, 16);
+  const std::uintptr_t in_main = address_of(m[4].str());
+  EXPECT_EQ(m[5].str(), std::to_string(line));
+  EXPECT_TRUE(symbol(program, kProgramMain).holds(in_main)) << std::hex << in_main;
+  EXPECT_EQ(source_position(program, in_main - 1), "main.cc:" + std::to_string(line));
+  const std::uintptr_t start_up = address_of(m[6].str());
+  EXPECT_TRUE(symbol(program, kOutermostCall).holds(start_up)) << std::hex << start_up;
+  return report;
+}
+
+std::string report_around(const std::string& output, const std::string& written) {
+  if (output.size() <= written.size()) {
+    ADD_FAILURE() << "no report after what main wrote: " << testing::PrintToString(output);
     return {};
   }
-  const std::size_t report_size = output.size() - kPromptLine.size();
-  const std::size_t before_prompt = (report_size - 1) / 256 * 256;
-  if (output.substr(before_prompt, kPromptLine.size()) != kPromptLine) {
-    ADD_FAILURE() << "the prompt is not after the report's full blocks: "
+  const std::size_t report_size = output.size() - written.size();
+  const std::size_t before_written = (report_size - 1) / 256 * 256;
+  if (output.substr(before_written, written.size()) != written) {
+    ADD_FAILURE() << "what main wrote is not after the report's full blocks: "
                   << testing::PrintToString(output);
     return {};
   }
-  return output.substr(0, before_prompt) + output.substr(before_prompt + kPromptLine.size());
+  return output.substr(0, before_written) + output.substr(before_written + written.size());
+}
+
+std::string report_around_prompt(const std::string& output) {
+  return report_around(output, kPromptLine);
 }
 
 void expect_second_report(const std::string& output, const std::string& program) {

@@ -42,6 +42,22 @@ MainReport expect_main_report(std::string_view text, unsigned number, int line,
 MainReport expect_plain_report(std::string_view text, unsigned number, const std::string& symbols,
                                std::string_view eol = "\r\n");
 
+struct FaultReport {
+  bool matched = false;
+  std::uintptr_t fault_address = 0;  // where the fault was, or the signal arrived
+  int routine_lines = 0;             // the lines between it and main's
+};
+
+// Expects `text` to be exactly the report of run-time error 216, a memory
+// fault while main's step on source line `line` was running inside the
+// routines that main called: the first line and the line for the fault
+// address, then one plain line for each of those routines (at least one,
+// at most 16), the line of main, checked against the program file to be
+// the return address of a call on that line, and the start-up code's line.
+// The fault address's line may name a routine of the C library, when that
+// carries a line table of its own.
+FaultReport expect_fault_report(std::string_view text, int line, const std::string& program);
+
 // The report in the output of a run whose only other output is the
 // prompt, still in its stream's buffer when the report begins.  The report
 // stream's buffer holds 256 bytes, and a block leaves each time the next
@@ -50,6 +66,10 @@ MainReport expect_plain_report(std::string_view text, unsigned number, const std
 // prompt's stream; the rest follows the prompt.  Empty, and a test failure,
 // when the prompt is not where that puts it.
 std::string report_around_prompt(const std::string& output);
+
+// The same for a run whose other output is `written`, all of it in its
+// stream's buffer when the report begins.
+std::string report_around(const std::string& output, const std::string& written);
 
 // Expects `output` to be the prompt and the reports of the faulty copy
 // `program` whose first line lookup raised run-time error 100 while the

@@ -68,7 +68,11 @@ std::vector<std::string> environment(const std::vector<std::string>& env, bool u
   return all;
 }
 
-long read_number_as_shown(const std::string& program) {
+namespace {
+
+enum class Call { kRead, kWrite };
+
+long number_as_shown(const std::string& program, Call call) {
   // e_machine follows e_ident and e_type in both ELF classes; the file is
   // in the byte order of the machine, which runs it.
   std::ifstream file(program, std::ios::binary);
@@ -78,24 +82,36 @@ long read_number_as_shown(const std::string& program) {
   file.read(reinterpret_cast<char*>(type_and_machine), sizeof type_and_machine);
   if (ident[0] == 'M' && ident[1] == 'Z') {
     ADD_FAILURE() << program
-                  << " is a Windows program: under Wine no process of it sleeps in a read of its "
-                     "standard input";
+                  << " is a Windows program: under Wine no process of it sleeps in a read or a "
+                     "write of its standard handles";
     return -1;
   }
+  const bool read = call == Call::kRead;
   if (!runner().empty()) {
-    return SYS_read;
+    return read ? SYS_read : SYS_write;
   }
   switch (type_and_machine[1]) {
     case EM_X86_64:
-      return 0;
+      return read ? 0 : 1;
     case EM_386:
-      return 3;
+      return read ? 3 : 4;
     case EM_AARCH64:
-      return 63;
+      return read ? 63 : 64;
     default:
-      ADD_FAILURE() << program << ": no read number known for ELF machine " << type_and_machine[1];
+      ADD_FAILURE() << program << ": no system-call numbers known for ELF machine "
+                    << type_and_machine[1];
       return -1;
   }
+}
+
+}  // namespace
+
+long read_number_as_shown(const std::string& program) {
+  return number_as_shown(program, Call::kRead);
+}
+
+long write_number_as_shown(const std::string& program) {
+  return number_as_shown(program, Call::kWrite);
 }
 
 }  // namespace e2e

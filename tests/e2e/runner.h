@@ -30,4 +30,7 @@ std::vector<std::string> environment(const std::vector<std::string>& env, bool u
 // terminal tests wait for the console to leave canonical input instead).
 long read_number_as_shown(const std::string& program);
 
+// The same for a write (of its standard output, blocked on a full pipe).
+long write_number_as_shown(const std::string& program);
+
 }  // namespace e2e

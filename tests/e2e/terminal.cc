@@ -31,7 +31,8 @@ std::string on_screen(std::string_view written) {
   return shown;
 }
 
-Terminal::Terminal(const std::vector<std::string>& env, const std::string& program)
+Terminal::Terminal(const std::vector<std::string>& env, const std::string& program,
+                   bool hangup_ignored)
     : program_(program) {
   int master = -1;
   int slave = -1;
@@ -53,6 +54,7 @@ Terminal::Terminal(const std::vector<std::string>& env, const std::string& progr
   if (pid == 0) {
     // Only async-signal-safe calls between fork and exec.
     (void)signal(SIGPIPE, SIG_DFL);
+    (void)signal(SIGHUP, hangup_ignored ? SIG_IGN : SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -145,6 +147,36 @@ bool Terminal::waits_for_input() {
   return false;
 }
 
+long Terminal::reads_done() const {
+  // The kernel counts the read calls a process has finished.
+  std::ifstream in("/proc/" + std::to_string(pid_) + "/io");
+  std::string field;
+  long count = -1;
+  while (in >> field >> count && field != "syscr:") {
+  }
+  return field == "syscr:" ? count : -1;
+}
+
+bool Terminal::type_into_waiting_read(std::string_view keys) {
+  if (!waits_for_input()) {
+    return false;
+  }
+  const long before = reads_done();
+  type(keys);
+  const auto deadline = Clock::now() + kDeadline;
+  while (Clock::now() < deadline) {
+    if (reaped(false)) {
+      return false;
+    }
+    if (reads_done() > before) {
+      return waits_for_input();
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ADD_FAILURE() << "the read did not return in time after " << testing::PrintToString(keys);
+  return false;
+}
+
 bool Terminal::leaves_canonical_input() {
   const auto deadline = Clock::now() + kDeadline;
   while (Clock::now() < deadline) {
@@ -168,6 +200,27 @@ void Terminal::without_suspend_key() {
   EXPECT_EQ(tcgetattr(master_, &modes), 0) << std::strerror(errno);
   modes.c_cc[VSUSP] = _POSIX_VDISABLE;
   EXPECT_EQ(tcsetattr(master_, TCSANOW, &modes), 0) << std::strerror(errno);
+}
+
+const std::string& Terminal::screen_now() {
+  pollfd watched{master_, POLLIN, 0};
+  while (!closed_ && poll(&watched, 1, 0) > 0) {
+    if (!read_some(master_, screen_)) {
+      closed_ = true;
+    }
+  }
+  return screen_;
+}
+
+int Terminal::hang_up() {
+  ::close(master_);
+  master_ = -1;
+  closed_ = true;
+  bool timed_out = false;
+  if (status_ == kNotStarted) {
+    status_ = reap(pid_, Clock::now() + kDeadline, timed_out);
+  }
+  return status_;
 }
 
 int Terminal::finish() {

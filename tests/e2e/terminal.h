@@ -20,11 +20,13 @@ std::string on_screen(std::string_view written);
 // The program on a pseudo-terminal of its own, as its controlling terminal
 // and all three standard handles.  The terminal keeps its usual modes
 // (canonical input, CR typed for Enter read as LF, LF shown as CR LF), with
-// echo off, so that the screen shows exactly what the program writes.
+// echo off, so that the screen shows exactly what the program writes.  The
+// program starts with SIGHUP at its default, or ignored (as after
+// trap '' HUP in the shell that starts it).
 class Terminal {
  public:
   explicit Terminal(const std::vector<std::string>& env = {},
-                    const std::string& program = SOMMA_PATH);
+                    const std::string& program = SOMMA_PATH, bool hangup_ignored = false);
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -42,6 +44,12 @@ class Terminal {
   // it ends, or has not got there by the deadline.
   bool waits_for_input();
 
+  // Types the keys while the program waits in a read, and waits until that
+  // read has returned (the program has taken what the keys sent) and the
+  // program waits in a read again.  False if it ends instead, or does not
+  // get there by the deadline.
+  bool type_into_waiting_read(std::string_view keys);
+
   // True once the program's side has switched the terminal out of canonical
   // input, as a console that edits lines itself does (Wine's) before it
   // reads; keys typed earlier would reach it already cooked.  False if it
@@ -52,15 +60,22 @@ class Terminal {
   // `stty susp undef` does, so that a Ctrl-Z typed reaches the program's
   // side as a byte instead of stopping it.
   void without_suspend_key();
+  // Everything the screen has shown so far, without waiting.
+  const std::string& screen_now();
 
   // Reads the screen until the program's side closes, then reaps the
   // program: its exit status as in RunResult.
   int finish();
 
+  // Hangs the terminal up, as closing its window does (the last descriptor
+  // of its master side closes), then reaps the program: its exit status.
+  int hang_up();
+
   const std::string& screen() const { return screen_; }
 
  private:
   bool reaped(bool block);
+  long reads_done() const;
 
   std::string program_;
   pid_t pid_ = -1;

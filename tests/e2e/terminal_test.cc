@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "not_shown.h"
 #include "report_check.h"
@@ -117,6 +119,67 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FailedWriteCase{"PromptLine", 1, "", "", 6},
                     FailedWriteCase{"ResultLine", 2, kTenNumbersTyped, kPromptLine, 16}),
     [](const testing::TestParamInfo<FailedWriteCase>& p) { return std::string(p.param.name); });
+
+// Ctrl-D at the start of a line ends one read only: the number waited for
+// counts as 0, and so does the rest of its line at the next press.  After
+// two numbers the eight missing ones take two presses each, so the sum
+// appears after the sixteenth, and the seventeenth ends the final wait.
+TEST(AtTerminal, CtrlDEndsOneReadAtATime) {
+  E2E_SKIP_WHERE_NOT_SHOWN(kWineDrawsTheConsole);
+  Terminal t;
+  ASSERT_TRUE(t.started());
+  const std::string prompt = on_screen(kPromptLine);
+  EXPECT_EQ(t.screen_once_it_holds(prompt.size()), prompt);
+  ASSERT_TRUE(t.type_into_waiting_read("1\r"));
+  ASSERT_TRUE(t.type_into_waiting_read("2\r"));
+  for (int press = 1; press <= 15; ++press) {
+    ASSERT_TRUE(t.type_into_waiting_read("\x04")) << "press " << press;
+  }
+  EXPECT_EQ(t.screen_now(), prompt) << "the sum before the sixteenth press";
+  ASSERT_TRUE(t.type_into_waiting_read("\x04")) << "the final wait";
+  const std::string both = on_screen(kPromptLine + result_line(3));
+  EXPECT_EQ(t.screen_once_it_holds(both.size()), both);
+  ASSERT_TRUE(t.waits_for_input());
+  t.type("\x04");
+  EXPECT_EQ(t.finish(), 0);
+  EXPECT_EQ(t.screen(), both);
+}
+
+struct HangUpCase {
+  const char* name;
+  bool hangup_ignored;
+  std::vector<int> statuses;  // the ones it may end with
+};
+
+void PrintTo(const HangUpCase& c, std::ostream* os) { *os << c.name; }
+
+class HangUpAtTerminal : public testing::TestWithParam<HangUpCase> {};
+
+// A terminal that hangs up while the program waits for a number wakes the
+// read, which fails with EIO (run-time error 5, whose report is lost with
+// the terminal), and sends SIGHUP to the terminal's session leader, here
+// the program itself.  At its default the signal ends the program (129 as
+// the shell shows it) unless the program has ended first, with 5; ignored,
+// it leaves the program to end with 5.
+TEST_P(HangUpAtTerminal, EndsWithTheReadsErrorOrTheSignal) {
+  E2E_SKIP_WHERE_NOT_SHOWN(kWineDrawsTheConsole);
+  const HangUpCase& c = GetParam();
+  Terminal t({}, SOMMA_PATH, c.hangup_ignored);
+  ASSERT_TRUE(t.started());
+  const std::string prompt = on_screen(kPromptLine);
+  EXPECT_EQ(t.screen_once_it_holds(prompt.size()), prompt);
+  ASSERT_TRUE(t.waits_for_input());
+  const int status = t.hang_up();
+  EXPECT_NE(std::find(c.statuses.begin(), c.statuses.end(), status), c.statuses.end())
+      << "status " << status;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sighup, HangUpAtTerminal,
+                         testing::Values(HangUpCase{"AtItsDefault", false, {-SIGHUP, 5}},
+                                         HangUpCase{"Ignored", true, {5}}),
+                         [](const testing::TestParamInfo<HangUpCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 }  // namespace
 }  // namespace e2e

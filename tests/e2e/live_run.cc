@@ -1,0 +1,277 @@
+#include "live_run.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "child_io.h"
+#include "runner.h"
+
+namespace e2e {
+
+namespace {
+
+constexpr char kFiller = 'F';
+
+// Writes filler into the pipe until it holds no more, through a write end
+// that is non-blocking only meanwhile (the flag belongs to the open file
+// description, which the child will share).  Whole pages first, then single
+// bytes for whatever room a page still has.
+std::size_t fill(int write_end) {
+  const int flags = fcntl(write_end, F_GETFL);
+  fcntl(write_end, F_SETFL, flags | O_NONBLOCK);
+  std::size_t filled = 0;
+  const std::string page(4096, kFiller);
+  for (std::size_t chunk : {page.size(), std::size_t{1}}) {
+    for (;;) {
+      const ssize_t n = ::write(write_end, page.data(), chunk);
+      if (n <= 0) {
+        break;
+      }
+      filled += static_cast<std::size_t>(n);
+    }
+  }
+  EXPECT_EQ(errno, EAGAIN) << "filling the output pipe: " << std::strerror(errno);
+  fcntl(write_end, F_SETFL, flags);
+  return filled;
+}
+
+}  // namespace
+
+const char* name_of(Sender sender) {
+  switch (sender) {
+    case Sender::kKill:
+      return "kill";
+    case Sender::kSigqueue:
+      return "sigqueue";
+    case Sender::kTgkill:
+      return "tgkill";
+  }
+  return "?";
+}
+
+LiveRun::LiveRun(const LiveOptions& options) : program_(options.program) {
+  int in[2];
+  int out[2] = {-1, -1};
+  int err[2];
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0 ||
+      (!options.output_to_file && pipe2(out, O_CLOEXEC) != 0)) {
+    ADD_FAILURE() << "pipe2: " << std::strerror(errno);
+    return;
+  }
+  if (!write_all(in[1], options.input)) {
+    ADD_FAILURE() << "cannot fill the input pipe";
+  }
+  if (options.output_to_file) {
+    std::string templ = std::filesystem::temp_directory_path().string() + "/somma-live-XXXXXX";
+    if (mkdtemp(templ.data()) == nullptr) {
+      ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
+      return;
+    }
+    dir_ = templ;
+    output_path_ = dir_ + "/output";
+    out[1] = ::open(output_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out[1] < 0) {
+      ADD_FAILURE() << "cannot create the output file";
+      return;
+    }
+  } else if (options.fill_output_pipe) {
+    filler_size_ = fill(out[1]);
+  }
+
+  std::vector<std::string> argv_strings = command_line(options.program, {});
+  std::vector<std::string> env_strings = environment(options.env);
+  std::vector<char*> argv = pointers(argv_strings);
+  std::vector<char*> envp = pointers(env_strings);
+  const auto limit = static_cast<rlim_t>(options.file_size_limit);
+  const bool limited = options.file_size_limit >= 0;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Only async-signal-safe calls between fork and exec.  The child starts
+    // as from a shell: SIGPIPE at its default, no signal blocked.
+    (void)signal(SIGPIPE, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (dup2(in[0], 0) < 0 || dup2(out[1], 1) < 0 || dup2(err[1], 2) < 0) {
+      _exit(126);
+    }
+    if (limited) {
+      const rlimit size = {limit, limit};
+      if (setrlimit(RLIMIT_FSIZE, &size) != 0) {
+        _exit(126);
+      }
+    }
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  ::close(err[1]);
+  input_ = in[1];
+  output_ = out[0];
+  errors_ = err[0];
+  if (pid < 0) {
+    ADD_FAILURE() << "fork: " << std::strerror(errno);
+    return;
+  }
+  pid_ = pid;
+  if (options.end_input) {
+    ::close(input_);
+    input_ = -1;
+  }
+}
+
+LiveRun::~LiveRun() {
+  if (pid_ > 0 && !reaped_) {
+    kill(pid_, SIGKILL);
+    int ignored;
+    waitpid(pid_, &ignored, 0);
+  }
+  for (int fd : {input_, output_, errors_}) {
+    if (fd >= 0) {
+      ::close(fd);
+    }
+  }
+  if (!dir_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+}
+
+bool LiveRun::waits_in_read() { return waits_in(read_number_as_shown(program_), 0); }
+
+bool LiveRun::waits_in_write() { return waits_in(write_number_as_shown(program_), 1); }
+
+bool LiveRun::waits_in(long call_number, int fd) {
+  // The kernel shows the system call a sleeping process is in: its number,
+  // then its arguments, the descriptor first (under an emulator, the
+  // machine's own call that the emulator makes for the program).
+  const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
+  std::ostringstream descriptor;
+  descriptor << "0x" << std::hex << fd;
+  const auto deadline = Clock::now() + kDeadline;
+  while (Clock::now() < deadline) {
+    int wait_status = 0;
+    if (!reaped_ && waitpid(pid_, &wait_status, WNOHANG) == pid_) {
+      reaped_ = true;
+      result_.status = status_of(wait_status);
+    }
+    if (reaped_) {
+      ADD_FAILURE() << "the program ended with " << result_.status << " instead of waiting";
+      return false;
+    }
+    std::ifstream in(path);
+    long number = -1;
+    std::string first_argument;
+    if (in >> number >> first_argument && number == call_number &&
+        first_argument == descriptor.str()) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ADD_FAILURE() << "the program did not come to wait in system call " << call_number << " on " << fd
+                << " in time";
+  return false;
+}
+
+// NOLINTNEXTLINE(readability-make-member-function-const): it acts on the program
+bool LiveRun::send(int signal, Sender sender) {
+  switch (sender) {
+    case Sender::kKill:
+      return kill(pid_, signal) == 0;
+    case Sender::kSigqueue:
+      return sigqueue(pid_, signal, sigval{.sival_int = 0}) == 0;
+    case Sender::kTgkill:
+      return syscall(SYS_tgkill, pid_, pid_, signal) == 0;
+  }
+  return false;
+}
+
+bool LiveRun::has_taken(int signal) const {
+  // The kernel shows the process's state and the signals pending for its
+  // threads and for the process as a whole, as masks in hexadecimal.
+  const std::string path = "/proc/" + std::to_string(pid_) + "/status";
+  const unsigned long long bit = 1ULL << (signal - 1);
+  const auto deadline = Clock::now() + kDeadline;
+  while (Clock::now() < deadline) {
+    std::ifstream in(path);
+    std::string field;
+    std::string value;
+    unsigned long long pending = 0;
+    bool ended = false;
+    while (in >> field >> value) {
+      if (field == "State:") {
+        ended = value == "Z" || value == "X";
+      } else if (field == "SigPnd:" || field == "ShdPnd:") {
+        pending |= std::stoull(value, nullptr, 16);
+      }
+      std::getline(in, value);
+    }
+    if (ended || (pending & bit) == 0) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(20));
+  }
+  ADD_FAILURE() << "signal " << signal << " was still pending at the deadline";
+  return false;
+}
+
+RunResult LiveRun::finish() {
+  const auto deadline = Clock::now() + kDeadline;
+  if (input_ >= 0) {
+    ::close(input_);
+    input_ = -1;
+  }
+  std::string drained;
+  std::vector<pollfd> watched = {{errors_, POLLIN, 0}};
+  if (output_ >= 0) {
+    watched.push_back({output_, POLLIN, 0});
+  }
+  while (!watched.empty()) {
+    const int ready = poll(watched.data(), watched.size(), milliseconds_until(deadline));
+    if (ready < 0 && errno == EINTR) {
+      continue;
+    }
+    if (ready <= 0) {
+      break;  // the deadline; reap below kills the program
+    }
+    for (auto it = watched.begin(); it != watched.end();) {
+      if (it->revents != 0) {
+        std::string& into = it->fd == errors_ ? result_.errors : drained;
+        if (!read_some(it->fd, into)) {
+          it = watched.erase(it);
+          continue;
+        }
+      }
+      ++it;
+    }
+  }
+  if (!reaped_) {
+    result_.status = reap(pid_, deadline, result_.timed_out);
+    reaped_ = true;
+  }
+  if (!output_path_.empty()) {
+    result_.output = read_file(output_path_);
+  } else if (drained.substr(0, filler_size_) != std::string(filler_size_, kFiller)) {
+    ADD_FAILURE() << "the output does not start with the filler";
+  } else {
+    result_.output = drained.substr(filler_size_);
+  }
+  return result_;
+}
+
+}  // namespace e2e
