@@ -1,7 +1,7 @@
 // Input that ends before ten numbers: a Ctrl-Z byte in a pipe or a file,
-// which ends it for good wherever it stands, and at a terminal Ctrl-V Ctrl-Z Enter, which passes a Ctrl-Z byte on and so ends
-// the input for good.  (Ctrl-D, which ends one read only, is a terminal
-// case: terminal_test.cc.)
+// which ends it for good wherever it stands, and Ctrl-V Ctrl-Z Enter at a
+// terminal, which passes that byte on.  (Ctrl-D, which ends one read only,
+// is in terminal_test.cc.)
 #include <gtest/gtest.h>
 
 #include <string>
