@@ -21,13 +21,10 @@
 #               target's architecture);
 #               OFF builds the program against the system C library, static.
 
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
-  OUTPUT_VARIABLE somma_machine OUTPUT_STRIP_TRAILING_WHITESPACE)
-string(REGEX REPLACE "-.*" "" somma_musl_arch "${somma_machine}")
-# Debian names the 32-bit x86 multiarch directories i386.
-string(REGEX REPLACE "^i[3-6]86$" "i386" somma_musl_arch "${somma_musl_arch}")
-set(MUSL_INCLUDE_DIR /usr/include/${somma_musl_arch}-linux-musl)
-set(MUSL_LIBRARY_DIR /usr/lib/${somma_musl_arch}-linux-musl)
+# Debian's musl for the processor, under the name its row gives it
+# (arch/<processor>/processor.cmake).
+set(MUSL_INCLUDE_DIR /usr/include/${SOMMA_MUSL_TRIPLE})
+set(MUSL_LIBRARY_DIR /usr/lib/${SOMMA_MUSL_TRIPLE})
 
 set(somma_musl_default OFF)
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
@@ -109,16 +106,18 @@ target_link_options(musl_c INTERFACE -static -nostdlib
 target_link_libraries(musl_c INTERFACE
   ${MUSL_LIBRARY_DIR}/libc.a ${compiler_libgcc} ${compiler_crtend} ${musl_crt_dir}/crtn.o)
 
-# libbacktrace, on a 64-bit target, is GCC's, built against the system C
-# library's headers.  What it calls (open, fcntl, mmap, fstat,
-# dl_iterate_phdr, the string functions) has the same interface and, on
-# Linux, the same kernel structures in musl.  On 32-bit x86 it has not:
-# GCC's calls the system C library's large-file names (open64, fcntl64,
-# fstat64) with that library's struct stat64, while musl has no fcntl64 and
-# lays its struct stat out with 64-bit times.  The build makes a
-# libbacktrace against musl from GCC's sources instead, compiled and linked
-# the way the program is (the options of musl_c, above).
-if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+# libbacktrace, where the processor's row says COMPILER, is GCC's, built
+# against the system C library's headers.  What it calls (open, fcntl, mmap,
+# fstat, dl_iterate_phdr, the string functions) has the same interface and,
+# on Linux, the same kernel structures in musl.  Where it says SOURCE it has
+# not: on a 32-bit processor GCC's calls the system C library's large-file
+# names (open64, fcntl64, fstat64) with that library's struct stat64, while
+# musl has no fcntl64 and lays its struct stat out with 64-bit times.  The
+# build makes a libbacktrace against musl from GCC's sources instead,
+# compiled and linked the way the program is (the options of musl_c, above).
+if(SOMMA_MUSL_BACKTRACE STREQUAL "SOURCE")
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
+    OUTPUT_VARIABLE somma_machine OUTPUT_STRIP_TRAILING_WHITESPACE)
   include(${CMAKE_CURRENT_LIST_DIR}/libbacktrace-source.cmake)
   string(REGEX REPLACE "g\\+\\+$" "gcc" musl_cc ${CMAKE_CXX_COMPILER})
   string(JOIN " " musl_cppflags -nostdinc -isystem ${MUSL_INCLUDE_DIR}
@@ -164,7 +163,7 @@ function(somma_musl_twin library)
 endfunction()
 
 somma_musl_twin(textio)
-somma_musl_twin(report LINKS textio_musl libbacktrace_musl)
+somma_musl_twin(report LINKS textio_musl libbacktrace_musl arch)
 target_sources(report_musl PRIVATE ${PROJECT_SOURCE_DIR}/report/program_modules_musl.cc)
 somma_musl_twin(system LINKS report_musl)
 somma_musl_twin(system_entry LINKS system_musl)

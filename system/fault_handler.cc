@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <ucontext.h>
 
+#include "arch/fault_context.h"
 #include "system/error.h"
 
 namespace rtl {
@@ -10,36 +11,6 @@ namespace rtl {
 namespace {
 
 alignas(16) char fault_stack[64 * 1024];
-
-void* fault_address(const ucontext_t& context) {
-#if defined(__x86_64__)
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
-  return reinterpret_cast<void*>(context.uc_mcontext.gregs[REG_RIP]);
-#elif defined(__i386__)
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
-  return reinterpret_cast<void*>(context.uc_mcontext.gregs[REG_EIP]);
-#elif defined(__aarch64__)
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
-  return reinterpret_cast<void*>(context.uc_mcontext.pc);
-#else
-#error "no fault address for this processor"
-#endif
-}
-
-void* fault_frame(const ucontext_t& context) {
-#if defined(__x86_64__)
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
-  return reinterpret_cast<void*>(context.uc_mcontext.gregs[REG_RBP]);
-#elif defined(__i386__)
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
-  return reinterpret_cast<void*>(context.uc_mcontext.gregs[REG_EBP]);
-#elif defined(__aarch64__)
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
-  return reinterpret_cast<void*>(context.uc_mcontext.regs[29]);
-#else
-#error "no fault frame for this processor"
-#endif
-}
 
 void on_fault(int /*signal*/, siginfo_t* /*info*/, void* context) {
   const auto& interrupted = *static_cast<const ucontext_t*>(context);
