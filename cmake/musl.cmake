@@ -13,8 +13,8 @@
 # system C library: they keep the libraries as they are.  With the option on,
 # each layer library gets a twin compiled against musl (<layer>_musl) from
 # the same sources, include directories and options, and the program (and
-# its test copy with faults, tests/e2e) links the twins through
-# somma_link_program().
+# its test copies with faults) links the twins through the program's recipe
+# (somma_program, program/CMakeLists.txt).
 #
 #   SOMMA_MUSL  ON by default on Linux where the compiler is GCC and musl
 #               for its processor is installed (Debian's musl-dev, of the
@@ -33,16 +33,6 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
 endif()
 option(SOMMA_MUSL "Link the program against musl (OFF: the system C library, static)"
   ${somma_musl_default})
-
-# Links `target`, the program or a copy of it, with the run-time library and
-# the way the program is shipped.
-function(somma_link_program target)
-  if(SOMMA_MUSL)
-    target_link_libraries(${target} PRIVATE system_entry_musl system_musl runtime_flags)
-  else()
-    target_link_libraries(${target} PRIVATE system_entry system runtime_flags)
-  endif()
-endfunction()
 
 if(NOT SOMMA_MUSL)
   return()
