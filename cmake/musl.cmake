@@ -91,10 +91,13 @@ target_compile_options(musl_c INTERFACE -nostdinc
 # The start files go before the program's objects (link options come first on
 # the link line), libc.a, libgcc and the end files after every library: each
 # twin links musl_c, and a library's dependencies follow it on the line.
+# libc.a and libgcc are read as a group, since each calls the other (on
+# 32-bit ARM libgcc's division by zero raises SIGFPE).
 target_link_options(musl_c INTERFACE -static -nostdlib
   ${musl_crt_dir}/crt1.o ${musl_crt_dir}/crti.o ${compiler_crtbegin})
 target_link_libraries(musl_c INTERFACE
-  ${MUSL_LIBRARY_DIR}/libc.a ${compiler_libgcc} ${compiler_crtend} ${musl_crt_dir}/crtn.o)
+  "$<LINK_GROUP:RESCAN,${MUSL_LIBRARY_DIR}/libc.a,${compiler_libgcc}>" ${compiler_crtend}
+  ${musl_crt_dir}/crtn.o)
 
 # libbacktrace, where the processor's row says COMPILER, is GCC's, built
 # against the system C library's headers.  What it calls (open, fcntl, mmap,
@@ -105,6 +108,9 @@ target_link_libraries(musl_c INTERFACE
 # musl has no fcntl64 and lays its struct stat out with 64-bit times.  The
 # build makes a libbacktrace against musl from GCC's sources instead,
 # compiled and linked the way the program is (the options of musl_c, above).
+# Without the unwind tables that libbacktrace asks for by default: they
+# serve its own backtrace calls, which the report never makes, and on
+# 32-bit ARM they name the C++ unwinder, which the program does not link.
 if(SOMMA_MUSL_BACKTRACE STREQUAL "SOURCE")
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
     OUTPUT_VARIABLE somma_machine OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -117,6 +123,7 @@ if(SOMMA_MUSL_BACKTRACE STREQUAL "SOURCE")
   string(JOIN " " musl_libs ${MUSL_LIBRARY_DIR}/libc.a ${compiler_libgcc} ${compiler_crtend}
     ${musl_crt_dir}/crtn.o)
   somma_libbacktrace_from_source(libbacktrace_for_musl ${somma_machine} ${musl_cc}
+    "CFLAGS=-O2 -fno-unwind-tables -fno-asynchronous-unwind-tables"
     "CPPFLAGS=${musl_cppflags}" "LDFLAGS=${musl_ldflags}" "LIBS=${musl_libs}")
   set(musl_backtrace libbacktrace_for_musl)
 else()
