@@ -13,21 +13,18 @@
 # system C library: they keep the libraries as they are.  With the option on,
 # each layer library gets a twin compiled against musl (<layer>_musl) from
 # the same sources, include directories and options, and the program (and
-# its test copy with faults, tests/e2e) links the twins through
-# somma_link_program().
+# its test copies with faults) links the twins through the program's recipe
+# (somma_program, program/CMakeLists.txt).
 #
 #   SOMMA_MUSL  ON by default on Linux where the compiler is GCC and musl
 #               for its processor is installed (Debian's musl-dev, of the
 #               target's architecture);
 #               OFF builds the program against the system C library, static.
 
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
-  OUTPUT_VARIABLE somma_machine OUTPUT_STRIP_TRAILING_WHITESPACE)
-string(REGEX REPLACE "-.*" "" somma_musl_arch "${somma_machine}")
-# Debian names the 32-bit x86 multiarch directories i386.
-string(REGEX REPLACE "^i[3-6]86$" "i386" somma_musl_arch "${somma_musl_arch}")
-set(MUSL_INCLUDE_DIR /usr/include/${somma_musl_arch}-linux-musl)
-set(MUSL_LIBRARY_DIR /usr/lib/${somma_musl_arch}-linux-musl)
+# Debian's musl for the processor, under the name its row gives it
+# (arch/<processor>/processor.cmake).
+set(MUSL_INCLUDE_DIR /usr/include/${SOMMA_MUSL_TRIPLE})
+set(MUSL_LIBRARY_DIR /usr/lib/${SOMMA_MUSL_TRIPLE})
 
 set(somma_musl_default OFF)
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
@@ -36,16 +33,6 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
 endif()
 option(SOMMA_MUSL "Link the program against musl (OFF: the system C library, static)"
   ${somma_musl_default})
-
-# Links `target`, the program or a copy of it, with the run-time library and
-# the way the program is shipped.
-function(somma_link_program target)
-  if(SOMMA_MUSL)
-    target_link_libraries(${target} PRIVATE system_entry_musl system_musl runtime_flags)
-  else()
-    target_link_libraries(${target} PRIVATE system_entry system runtime_flags)
-  endif()
-endfunction()
 
 if(NOT SOMMA_MUSL)
   return()
@@ -104,21 +91,29 @@ target_compile_options(musl_c INTERFACE -nostdinc
 # The start files go before the program's objects (link options come first on
 # the link line), libc.a, libgcc and the end files after every library: each
 # twin links musl_c, and a library's dependencies follow it on the line.
+# libc.a and libgcc are read as a group, since each calls the other (on
+# 32-bit ARM libgcc's division by zero raises SIGFPE).
 target_link_options(musl_c INTERFACE -static -nostdlib
   ${musl_crt_dir}/crt1.o ${musl_crt_dir}/crti.o ${compiler_crtbegin})
 target_link_libraries(musl_c INTERFACE
-  ${MUSL_LIBRARY_DIR}/libc.a ${compiler_libgcc} ${compiler_crtend} ${musl_crt_dir}/crtn.o)
+  "$<LINK_GROUP:RESCAN,${MUSL_LIBRARY_DIR}/libc.a,${compiler_libgcc}>" ${compiler_crtend}
+  ${musl_crt_dir}/crtn.o)
 
-# libbacktrace, on a 64-bit target, is GCC's, built against the system C
-# library's headers.  What it calls (open, fcntl, mmap, fstat,
-# dl_iterate_phdr, the string functions) has the same interface and, on
-# Linux, the same kernel structures in musl.  On 32-bit x86 it has not:
-# GCC's calls the system C library's large-file names (open64, fcntl64,
-# fstat64) with that library's struct stat64, while musl has no fcntl64 and
-# lays its struct stat out with 64-bit times.  The build makes a
-# libbacktrace against musl from GCC's sources instead, compiled and linked
-# the way the program is (the options of musl_c, above).
-if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+# libbacktrace, where the processor's row says COMPILER, is GCC's, built
+# against the system C library's headers.  What it calls (open, fcntl, mmap,
+# fstat, dl_iterate_phdr, the string functions) has the same interface and,
+# on Linux, the same kernel structures in musl.  Where it says SOURCE it has
+# not: on a 32-bit processor GCC's calls the system C library's large-file
+# names (open64, fcntl64, fstat64) with that library's struct stat64, while
+# musl has no fcntl64 and lays its struct stat out with 64-bit times.  The
+# build makes a libbacktrace against musl from GCC's sources instead,
+# compiled and linked the way the program is (the options of musl_c, above).
+# Without the unwind tables that libbacktrace asks for by default: they
+# serve its own backtrace calls, which the report never makes, and on
+# 32-bit ARM they name the C++ unwinder, which the program does not link.
+if(SOMMA_MUSL_BACKTRACE STREQUAL "SOURCE")
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
+    OUTPUT_VARIABLE somma_machine OUTPUT_STRIP_TRAILING_WHITESPACE)
   include(${CMAKE_CURRENT_LIST_DIR}/libbacktrace-source.cmake)
   string(REGEX REPLACE "g\\+\\+$" "gcc" musl_cc ${CMAKE_CXX_COMPILER})
   string(JOIN " " musl_cppflags -nostdinc -isystem ${MUSL_INCLUDE_DIR}
@@ -128,6 +123,7 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   string(JOIN " " musl_libs ${MUSL_LIBRARY_DIR}/libc.a ${compiler_libgcc} ${compiler_crtend}
     ${musl_crt_dir}/crtn.o)
   somma_libbacktrace_from_source(libbacktrace_for_musl ${somma_machine} ${musl_cc}
+    "CFLAGS=-O2 -fno-unwind-tables -fno-asynchronous-unwind-tables"
     "CPPFLAGS=${musl_cppflags}" "LDFLAGS=${musl_ldflags}" "LIBS=${musl_libs}")
   set(musl_backtrace libbacktrace_for_musl)
 else()
@@ -166,7 +162,7 @@ function(somma_musl_twin library)
 endfunction()
 
 somma_musl_twin(textio)
-somma_musl_twin(report LINKS textio_musl libbacktrace_musl)
+somma_musl_twin(report LINKS textio_musl libbacktrace_musl arch)
 target_sources(report_musl PRIVATE ${PROJECT_SOURCE_DIR}/report/program_modules_musl.cc)
 somma_musl_twin(system LINKS report_musl)
 somma_musl_twin(system_entry LINKS system_musl)

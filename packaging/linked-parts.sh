@@ -7,7 +7,7 @@
 #   linked-parts.sh MAP files     the file names alone: archives and objects
 set -euo pipefail
 map=$1 mode=$2
-own='^lib(textio|report|system|system_entry)(_musl)?\.a$'
+own='^lib(arch|textio|report|system|system_entry)(_musl)?\.a$'
 {
   # Objects named on the link line, loaded whole.
   awk '$1 == "LOAD" && $2 ~ /\.(o|obj)$/ && $2 !~ /CMakeFiles\// { print $2 }' "$map" |

@@ -1,17 +1,20 @@
 // The frame record that every routine on the call chain keeps while it runs:
-// two words, the caller's frame (the frame link) and then the return address
-// into the caller.  The frame walk reads the chain of them.
+// the caller's frame (the frame link) and the return address into the
+// caller, each at its processor's offset from the frame (arch/frame_record.h).
+// The frame walk reads the chain of them.
 #pragma once
+
+#include "arch/frame_record.h"
 
 namespace rtl {
 
 // Both give nil for a nil frame.
 inline void* GET_CALLER_FRAME(void* frame) {
-  return frame == nullptr ? nullptr : static_cast<void**>(frame)[0];
+  return frame == nullptr ? nullptr : static_cast<void**>(frame)[CALLER_FRAME_WORD];
 }
 
 inline void* GET_CALLER_ADDR(void* frame) {
-  return frame == nullptr ? nullptr : static_cast<void**>(frame)[1];
+  return frame == nullptr ? nullptr : static_cast<void**>(frame)[CALLER_ADDR_WORD];
 }
 
 }  // namespace rtl

@@ -1,12 +1,12 @@
 #include "report/walk_guard_windows.h"
 
-#include <cstdint>
-
+#include "arch/context_windows.h"
 #include "report/walk_guard.h"
 
 namespace {
 
-// Where the guarded walk ends, noted by rtl_run_walk (walk_exit_windows.S).
+// Where the guarded walk ends, noted by rtl_run_walk (walk_exit_windows.S in
+// the processor's folder).
 struct WalkExit {
   void* frame;
   void* stack;
@@ -27,10 +27,6 @@ namespace {
 WalkExit walk_exit;
 bool guarded = false;
 
-DWORD register_value(void* address) {
-  return static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(address));
-}
-
 }  // namespace
 
 bool walk_guarded() { return guarded; }
@@ -40,11 +36,7 @@ bool walk_guarded() { return guarded; }
 void leave_walk() { rtl_leave_walk(&walk_exit); }
 
 void resume_at_walk_exit(CONTEXT& context) {
-  context.Ebp = register_value(walk_exit.frame);
-  context.Esp = register_value(walk_exit.stack);
-  context.Eip = register_value(walk_exit.resume);
-  // The exit is ordinary compiled code, which counts on a clear direction flag.
-  context.EFlags &= ~DWORD{0x400};
+  resume_context(context, walk_exit.resume, walk_exit.frame, walk_exit.stack);
 }
 
 void run_guarded(void (*walk)(void*), void* argument) {

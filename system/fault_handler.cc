@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <ucontext.h>
 
+#include "arch/fault_context.h"
 #include "report/walk_guard.h"
 #include "system/error.h"
 #include "system/error_state.h"
@@ -21,36 +22,6 @@ namespace {
 constexpr sig_atomic_t MAX_FAULT_EXITS = 4;
 
 alignas(16) char fault_stack[64 * 1024];
-
-void* fault_address(const ucontext_t& context) {
-#if defined(__x86_64__)
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
-  return reinterpret_cast<void*>(context.uc_mcontext.gregs[REG_RIP]);
-#elif defined(__i386__)
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
-  return reinterpret_cast<void*>(context.uc_mcontext.gregs[REG_EIP]);
-#elif defined(__aarch64__)
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
-  return reinterpret_cast<void*>(context.uc_mcontext.pc);
-#else
-#error "no fault address for this processor"
-#endif
-}
-
-void* fault_frame(const ucontext_t& context) {
-#if defined(__x86_64__)
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
-  return reinterpret_cast<void*>(context.uc_mcontext.gregs[REG_RBP]);
-#elif defined(__i386__)
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
-  return reinterpret_cast<void*>(context.uc_mcontext.gregs[REG_EBP]);
-#elif defined(__aarch64__)
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
-  return reinterpret_cast<void*>(context.uc_mcontext.regs[29]);
-#else
-#error "no fault frame for this processor"
-#endif
-}
 
 // The faults that the handler takes, blocked while it decides what a fault
 // means and again from the withdrawal of the handler to the process exit.

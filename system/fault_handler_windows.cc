@@ -9,8 +9,7 @@
 // walk reads a frame) or in report_fault on a stack of its own (a fault
 // anywhere else, the stack itself perhaps overflowed).  So every fault
 // reaches the filter as a first fault, never as one nested inside it.
-#include <cstdint>
-
+#include "arch/context_windows.h"
 #include "report/walk_guard.h"
 #include "report/walk_guard_windows.h"
 #include "system/error.h"
@@ -32,15 +31,6 @@ bool is_fault(DWORD code) {
          code == EXCEPTION_DATATYPE_MISALIGNMENT || code == EXCEPTION_STACK_OVERFLOW;
 }
 
-void* address_in(DWORD value) {
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
-  return reinterpret_cast<void*>(static_cast<std::uintptr_t>(value));
-}
-
-DWORD register_value(const void* address) {
-  return static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(address));
-}
-
 // Where a fault outside the walk resumes: called by no one, entered with a
 // nil return address on fault_stack.
 [[noreturn]] void report_fault() { HANDLEERRORADDRFRAME(FAULT_ERROR, fault_address, fault_frame); }
@@ -54,15 +44,9 @@ LONG WINAPI on_fault(EXCEPTION_POINTERS* info) {
     resume_at_walk_exit(context);
     return EXCEPTION_CONTINUE_EXECUTION;
   }
-  fault_address = address_in(context.Eip);
-  fault_frame = address_in(context.Ebp);
-  // The stack as a call would leave it: 16-byte aligned above a return
-  // address, which is nil (the array is zeroed).
-  char* const top = fault_stack + sizeof fault_stack - 16;
-  context.Esp = register_value(top - sizeof(void*));
-  context.Ebp = 0;
-  context.Eip = register_value(reinterpret_cast<const void*>(report_fault));
-  context.EFlags &= ~DWORD{0x400};  // compiled code counts on a clear direction flag
+  fault_address = context_address(context);
+  fault_frame = context_frame(context);
+  resume_in_call(context, report_fault, fault_stack + sizeof fault_stack);
   return EXCEPTION_CONTINUE_EXECUTION;
 }
 

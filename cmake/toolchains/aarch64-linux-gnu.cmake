@@ -3,6 +3,8 @@
 # libraries under the root that -L names.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
+# What tools/deps installs for it.
+set(SOMMA_DEBIAN_PACKAGES g++-aarch64-linux-gnu musl-dev:arm64 qemu-user)
 
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)

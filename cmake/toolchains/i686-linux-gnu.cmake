@@ -2,6 +2,9 @@
 # build machine (x86-64) runs its programs itself, so no emulator is named.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
+# What tools/deps installs for it (a libbacktrace against musl is built from
+# GCC's sources).
+set(SOMMA_DEBIAN_PACKAGES g++-i686-linux-gnu musl-dev:i386 gcc-12-source)
 
 set(CMAKE_C_COMPILER i686-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER i686-linux-gnu-g++)

@@ -64,10 +64,13 @@ bool linked_at_fixed_addresses(const std::string& program) {
   if (!read_elf_ident(program, file, ident)) {
     return false;
   }
-  // e_type follows e_ident in both ELF classes; the file is in the byte
-  // order of the machine the tests run on.
-  Elf64_Half type = 0;
-  file.read(reinterpret_cast<char*>(&type), sizeof type);
+  // e_type follows e_ident in both ELF classes, in the byte order of the
+  // program's processor, which need not be the order of the machine the
+  // tests run on.
+  unsigned char bytes[2] = {};
+  file.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+  const bool big_endian = ident[EI_DATA] == ELFDATA2MSB;
+  const unsigned type = big_endian ? bytes[0] * 256U + bytes[1] : bytes[1] * 256U + bytes[0];
   return file && type == ET_EXEC;
 }
 

@@ -26,7 +26,7 @@ class ReportAllocationTest : public ::testing::Test {
     os.set_device(1);  // a console: every line is written out at once
     rtl::SYSINITSTDIO();
     for (std::size_t i = 0; i < 20; ++i) {
-      frames[i] = Frame{i + 1 < 20 ? &frames[i + 1] : nullptr, code_address(0x402000 + i)};
+      frames[i] = Frame{i + 1 < 20 ? frames[i + 1].frame() : nullptr, code_address(0x402000 + i)};
     }
     rtl::BACKTRACESTRFUNC = rtl::STABBACKTRACESTR;
   }
@@ -34,7 +34,7 @@ class ReportAllocationTest : public ::testing::Test {
   // Counts the allocations of one report.
   allocation_counter::Counts write_counted() {
     return allocation_counter::count(
-        [this] { rtl::write_error_report(106, code_address(0x401000), frames); });
+        [this] { rtl::write_error_report(106, code_address(0x401000), frames[0].frame()); });
   }
 
   ReportState state;

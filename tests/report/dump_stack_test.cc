@@ -1,5 +1,6 @@
-// The frame walk, run over frame chains built in memory: each frame is two
-// words, the caller's frame and then the return address into the caller.
+// The frame walk, run over frame chains built in memory: each frame is laid
+// out as the processor's frame record, with the caller's frame and the
+// return address into the caller.
 #include "report/dump_stack.h"
 
 #include <gtest/gtest.h>
@@ -65,18 +66,18 @@ TEST_F(DumpStackTest, WalkEndsWhereTheChainStopsClimbingOrAtTheLimit) {
       {"nil start: nothing", 0, none, 0, false, 0},
       {"nil link: stops after its line", 1, none, 0, false, 1},
       {"nil return address: stops before writing, the frame after it unread", 4,
-       [](std::vector<Frame>& c) { c[2].address = nullptr; }, 0, false, 2},
+       [](std::vector<Frame>& c) { c[2].address() = nullptr; }, 0, false, 2},
       {"nil return address in the first frame: nothing", 4,
-       [](std::vector<Frame>& c) { c[0].address = nullptr; }, 0, false, 0},
+       [](std::vector<Frame>& c) { c[0].address() = nullptr; }, 0, false, 0},
       {"link that goes down: only the start's line", 3,
        [](std::vector<Frame>& c) {
-         c[2].link = &c[1];
-         c[1].link = c.data();
-         c[0].link = nullptr;
+         c[2].link() = c[1].frame();
+         c[1].link() = c[0].frame();
+         c[0].link() = nullptr;
        },
        2, false, 1},
-      {"frame linked to itself: its line once", 2, [](std::vector<Frame>& c) { c[1].link = &c[1]; },
-       0, false, 2},
+      {"frame linked to itself: its line once", 2,
+       [](std::vector<Frame>& c) { c[1].link() = c[1].frame(); }, 0, false, 2},
       {"climbing without end on a file or pipe: 257 lines", 400, none, 0, false, 257},
       {"climbing without end on a device: 9 lines", 400, none, 0, true, 9},
       {"shorter than the limit on a file: whole", 9, none, 0, false, 9},
@@ -87,7 +88,7 @@ TEST_F(DumpStackTest, WalkEndsWhereTheChainStopsClimbingOrAtTheLimit) {
     std::vector<Frame> chain(c.frames);
     link_chain(chain.data(), chain.size(), nullptr);
     c.change(chain);
-    void* const start = chain.empty() ? nullptr : &chain[c.start];
+    void* const start = chain.empty() ? nullptr : chain[c.start].frame();
     EXPECT_EQ(walk(start, c.device), chain_lines(c.start, c.lines));
     EXPECT_EQ(fstats_during_walk, 1) << "the device test is made once per walk";
     EXPECT_EQ(rtl::INOUTRES, 0);
@@ -103,7 +104,7 @@ TEST_F(DumpStackTest, LinesComeFromTheMakerInForce) {
   };
   Frame frames[2];
   link_chain(frames, 2, nullptr);
-  EXPECT_EQ(walk(frames), "at 400000\r\nat 400010\r\n");
+  EXPECT_EQ(walk(frames[0].frame()), "at 400000\r\nat 400010\r\n");
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ class ErrorReportTest : public ::testing::Test {
     os.set_device(kStdout, console);
     rtl::SYSINITSTDIO();
     error_code = code;
-    error_frame = &main_frame;
+    error_frame = main_frame.frame();
   }
 
   // Writes the report of the recorded error.

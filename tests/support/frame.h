@@ -2,19 +2,40 @@
 // the error report to read, and the plain backtrace line of an address.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "arch/frame_record.h"
+
 namespace support {
 
-// Laid out as the frame-pointer record is: the caller's frame, then the
-// return address into the caller.
+// A frame record laid out as the processor's is (arch/frame_record.h): the
+// caller's frame and the return address into the caller, each at its
+// offset in words from the frame.  frame() is what a link holds and what
+// the walk is given.
 struct Frame {
-  void* link;
-  void* address;
+  static constexpr int kFirstWord = std::min({0, rtl::CALLER_FRAME_WORD, rtl::CALLER_ADDR_WORD});
+  static constexpr int kLastWord = std::max({0, rtl::CALLER_FRAME_WORD, rtl::CALLER_ADDR_WORD});
+  static constexpr std::size_t kWords = kLastWord - kFirstWord + 1;
+
+  Frame() = default;
+  Frame(void* caller, void* return_address) {
+    link() = caller;
+    address() = return_address;
+  }
+
+  void* frame() { return &words[-kFirstWord]; }
+  void*& link() { return words[rtl::CALLER_FRAME_WORD - kFirstWord]; }
+  void*& address() { return words[rtl::CALLER_ADDR_WORD - kFirstWord]; }
+
+  void* words[kWords];
 };
+
+// The frame of a record that would start at `memory`.
+inline void* frame_at(void* memory) { return static_cast<void**>(memory) - Frame::kFirstWord; }
 
 // NOLINTNEXTLINE(performance-no-int-to-ptr): tests make up code addresses on purpose
 inline void* code_address(std::uintptr_t a) { return reinterpret_cast<void*>(a); }
@@ -26,8 +47,8 @@ inline std::uintptr_t return_address(std::size_t i) { return 0x400000 + 0x10 * i
 // Frames of an array climb, as the frames of a stack do towards its callers.
 inline void link_chain(Frame* frames, std::size_t n, void* last_link) {
   for (std::size_t i = 0; i < n; ++i) {
-    frames[i].link = i + 1 < n ? static_cast<void*>(&frames[i + 1]) : last_link;
-    frames[i].address = code_address(return_address(i));
+    frames[i].link() = i + 1 < n ? frames[i + 1].frame() : last_link;
+    frames[i].address() = code_address(return_address(i));
   }
 }
 

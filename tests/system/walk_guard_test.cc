@@ -57,7 +57,7 @@ TEST_F(WalkGuardTest, RunTimeErrorInsideWalkEndsIt) {
   };
   Frame frames[6];
   link_chain(frames, 6, nullptr);
-  EXPECT_EQ(walk(frames), chain_lines(0, 2));
+  EXPECT_EQ(walk(frames[0].frame()), chain_lines(0, 2));
   EXPECT_FALSE(rtl::walk_guarded());
   EXPECT_EQ(lines_made, 3);
 }
@@ -77,12 +77,12 @@ TEST_F(WalkGuardTest, FrameInUnmappedMemoryEndsWalkThroughTheGuard) {
   const unreadable_page::Pages pages = unreadable_page::take();
   ASSERT_NE(pages.readable, nullptr);
   auto* frames = static_cast<Frame*>(pages.readable);
-  link_chain(frames, 3, pages.unreadable);
+  link_chain(frames, 3, support::frame_at(pages.unreadable));
 
   FaultHandler handler;
   // Twice: the guard must be usable again after a fault has ended a walk.
   for (int round = 0; round < 2; ++round) {
-    EXPECT_EQ(walk(frames), chain_lines(0, 3)) << "round " << round;
+    EXPECT_EQ(walk(frames[0].frame()), chain_lines(0, 3)) << "round " << round;
     EXPECT_FALSE(rtl::walk_guarded());
   }
   unreadable_page::give_back(pages);

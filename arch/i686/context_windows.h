@@ -1,0 +1,58 @@
+// The 32-bit x86 registers of a Windows thread's context (CONTEXT), as the
+// fault handler reads them and rewrites them so that Windows resumes the
+// thread elsewhere.
+#pragma once
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <stdint.h>
+#include <windows.h>
+
+namespace rtl {
+
+namespace context_registers {
+
+inline void* address_in(DWORD value) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
+  return reinterpret_cast<void*>(static_cast<uintptr_t>(value));
+}
+
+inline DWORD register_value(const void* address) {
+  return static_cast<DWORD>(reinterpret_cast<uintptr_t>(address));
+}
+
+}  // namespace context_registers
+
+// The faulting instruction.
+inline void* context_address(const CONTEXT& context) {
+  return context_registers::address_in(context.Eip);
+}
+
+// The frame record of the routine it lies in (the frame pointer, ebp).
+inline void* context_frame(const CONTEXT& context) {
+  return context_registers::address_in(context.Ebp);
+}
+
+// Makes the thread resume at `code` with the frame pointer `frame` and the
+// stack pointer `stack`.  The code is ordinary compiled code, which counts
+// on a clear direction flag.
+inline void resume_context(CONTEXT& context, const void* code, void* frame, void* stack) {
+  context.Ebp = context_registers::register_value(frame);
+  context.Esp = context_registers::register_value(stack);
+  context.Eip = context_registers::register_value(code);
+  context.EFlags &= ~DWORD{0x400};
+}
+
+// Makes the thread resume in `routine` as a call from a nil frame leaves
+// it, on the zeroed stack that ends at `stack_end`: the stack 16-byte
+// aligned above the return address, which is nil.
+inline void resume_in_call(CONTEXT& context, void (*routine)(), char* stack_end) {
+  char* const top = stack_end - 16;
+  resume_context(context, reinterpret_cast<const void*>(routine), nullptr, top - sizeof(void*));
+}
+
+}  // namespace rtl
