@@ -1,7 +1,7 @@
 // The state of a run-time error: recorded when the error is raised
 // (error.h), read by the exit sequence that reports it and ends the
 // process with its number (exit.h).  Neither of the two needs the other's
-// calls to reach it.
+// calls to reach it.  Beside it, whether the program has begun to end.
 #pragma once
 
 #include <stdint.h>
@@ -16,5 +16,11 @@ extern LONGINT operatingsystem_result;
 extern uint16_t ERRORCODE;  // number of the run-time error being reported
 extern void* ERRORADDR;     // code address of the error; nil while none
 extern void* ERRORBASE;     // frame in which the error is reported
+
+// True from the moment the program begins to end: a run-time error is being
+// recorded, or the exit sequence runs.  The fault handler ignores a fault
+// sent from outside from then on.
+bool exit_begun();
+void begin_exit();
 
 }  // namespace rtl

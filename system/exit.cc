@@ -1,7 +1,5 @@
 #include "system/exit.h"
 
-#include <signal.h>
-
 #include "report/error_report.h"
 #include "system/error_state.h"
 #include "system/fault_handler.h"
@@ -12,14 +10,6 @@
 #include "textio/write.h"
 
 namespace rtl {
-
-namespace {
-volatile sig_atomic_t ending = 0;
-}  // namespace
-
-bool exit_begun() { return ending != 0; }
-
-void begin_exit() { ending = 1; }
 
 void HALT(LONGINT code) {
   operatingsystem_result = code;

@@ -14,11 +14,6 @@ namespace rtl {
 
 void INTERNALEXIT();
 
-// True from the moment the program begins to end: a run-time error is being
-// recorded, or the exit sequence runs.  The fault handler ignores a fault
-// sent from outside from then on.
-bool exit_begun();
-void begin_exit();
 [[noreturn]] void SYSTEM_EXIT();
 
 }  // namespace rtl

@@ -7,7 +7,6 @@
 #include "report/walk_guard.h"
 #include "system/error.h"
 #include "system/error_state.h"
-#include "system/exit.h"
 #include "textio/os.h"
 #include "textio/os_posix.h"
 

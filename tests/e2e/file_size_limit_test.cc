@@ -6,6 +6,7 @@
 #include <string>
 
 #include "live_run.h"
+#include "not_shown.h"
 #include "report_check.h"
 #include "run_program.h"
 
@@ -29,6 +30,7 @@ class FileSizeLimit : public testing::TestWithParam<LimitCase> {};
 // below the limit, the rest fails with EFBIG, and a run that would have
 // ended with 0 ends with the number of a failed write-out.
 TEST_P(FileSizeLimit, WritePastItIsAFailedWrite) {
+  E2E_SKIP_WHERE_NOT_SHOWN(kWineHasNoFileSizeLimit);
   const LimitCase& c = GetParam();
   LiveOptions options;
   options.input = "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n\n";

@@ -41,6 +41,21 @@ inline constexpr Limit kWineWaitsOnAnEmptyPipe{
     "Wine's ReadFile waits on an empty non-blocking pipe instead of failing with EAGAIN: Windows "
     "has no such read"};
 
+// Windows has no signals.  A SIGSEGV or SIGBUS sent to the Windows
+// program's process reaches Wine, which runs it, not a fault of the
+// program's own code; the Windows fault handler is shown by the faulty
+// copy's faults instead (MemoryFault, FaultRaisedWhileEnding).
+inline constexpr Limit kWineHasNoSignalsFromOutside{
+    "Windows has no signals: a SIGSEGV or SIGBUS sent from outside reaches Wine's own process, "
+    "and no process of the program sleeps in a read or a write that a test could wait for"};
+
+// Windows has no file-size limit.  RLIMIT_FSIZE set for the Windows
+// program's process limits Wine and its server, which then fail in ways
+// of their own (the wineserver stops), not the program's write.
+inline constexpr Limit kWineHasNoFileSizeLimit{
+    "Windows has no file-size limit: RLIMIT_FSIZE limits Wine and its server, which stop, not "
+    "the program's write"};
+
 // The reason `limit` gives on this target, or nil where the target shows it.
 inline const char* not_shown(const Limit& limit) {
 #if defined(E2E_UNDER_WINE)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "live_run.h"
+#include "not_shown.h"
 #include "program_file.h"
 #include "report_check.h"
 #include "run_program.h"
@@ -71,6 +72,7 @@ class FaultFromOutside : public testing::TestWithParam<OneFaultCase> {};
 // C library left in the frame register.  Each way of sending marks the
 // signal as sent from outside in its own way.
 TEST_P(FaultFromOutside, IsRunTimeError216WhereItArrived) {
+  E2E_SKIP_WHERE_NOT_SHOWN(kWineHasNoSignalsFromOutside);
   const OneFaultCase& c = GetParam();
   for (Sender sender : {Sender::kKill, Sender::kSigqueue, Sender::kTgkill}) {
     SCOPED_TRACE(name_of(sender));
@@ -97,6 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
 // nothing: the write goes on where it was, and once the pipe is drained the
 // output is main's bytes and the one report, each byte once.
 TEST(FaultsWhileTheExitWriteWaits, ChangeNothing) {
+  E2E_SKIP_WHERE_NOT_SHOWN(kWineHasNoSignalsFromOutside);
   for (const Moment& moment : {kFirstNumber, kFinalEnter}) {
     SCOPED_TRACE(moment.name);
     LiveOptions options;
@@ -119,6 +122,7 @@ TEST(FaultsWhileTheExitWriteWaits, ChangeNothing) {
 // A normal run ends the same way: faults sent while its exit write waits
 // leave its status 0 and its two lines.
 TEST(FaultsWhileTheExitWriteWaits, LeaveANormalEndAsItIs) {
+  E2E_SKIP_WHERE_NOT_SHOWN(kWineHasNoSignalsFromOutside);
   LiveOptions options;
   options.input = kTenNumbers + "\n";
   options.fill_output_pipe = true;
@@ -155,6 +159,7 @@ class FloodOfFaults : public testing::TestWithParam<FloodCase> {};
 // A thousand faults: the first ends the program; the rest, arriving while
 // it ends, change nothing, however they nest.
 TEST_P(FloodOfFaults, EndsWithOneReport) {
+  E2E_SKIP_WHERE_NOT_SHOWN(kWineHasNoSignalsFromOutside);
   const FloodCase& c = GetParam();
   const Sender sender = sender_of_many();
   LiveOptions options;
