@@ -27,14 +27,23 @@ endif()
 # gstdint.h that configure wrote, and LICENSE lies beside it.
 function(somma_libbacktrace_from_source target host cc)
   set(dest ${CMAKE_BINARY_DIR}/${target})
+  # The build folder mapped away, as for the project's own files
+  # (CMakeLists.txt at the top), on top of the caller's CFLAGS, if any.
+  set(cflags "-O2")
+  set(settings "")
+  foreach(setting IN LISTS ARGN)
+    if(setting MATCHES "^CFLAGS=(.*)$")
+      set(cflags "${CMAKE_MATCH_1}")
+    else()
+      list(APPEND settings "${setting}")
+    endif()
+  endforeach()
   add_custom_command(
     OUTPUT ${dest}/lib/libbacktrace.a ${dest}/include/backtrace.h ${dest}/include/gstdint.h
       ${dest}/LICENSE
     COMMAND ${PROJECT_SOURCE_DIR}/cmake/build-libbacktrace.sh ${SOMMA_GCC_SOURCE_TARBALL}
-      ${SOMMA_GCC_SOURCE_TOP} ${host} ${cc} ${dest} ${ARGN}
-      # The build folder mapped away, as for the project's own files
-      # (CMakeLists.txt at the top): the last CFLAGS wins at configure.
-      "CFLAGS=-O2 -ffile-prefix-map=${dest}/work=libbacktrace"
+      ${SOMMA_GCC_SOURCE_TOP} ${host} ${cc} ${dest} ${settings}
+      "CFLAGS=${cflags} -ffile-prefix-map=${dest}/work=libbacktrace"
     DEPENDS ${PROJECT_SOURCE_DIR}/cmake/build-libbacktrace.sh
     COMMENT "Building libbacktrace for ${host} from gcc-12-source"
     VERBATIM)
