@@ -14,12 +14,10 @@ namespace rtl {
 
 namespace {
 
-// Exit sequences that faults may start one inside another (see fault_exits).
-// Each takes 4 KiB of the fault stack on x86-64 and 5.6 KiB on AArch64
-// (under qemu), the first line lookup 6.5 KiB more, and a signal ignored on
-// top of them one frame: four leave more than half of the stack unused.
-constexpr sig_atomic_t MAX_FAULT_EXITS = 4;
-
+// Each exit sequence that a fault starts runs inside the one before on this
+// stack: 4 KiB of it on x86-64 and 5.6 KiB on AArch64 (under qemu), the
+// first line lookup 6.5 KiB more, and a signal ignored on top of them one
+// frame.  MAX_FAULT_EXITS of them leave more than half of the stack unused.
 alignas(16) char fault_stack[64 * 1024];
 
 // The faults that the handler takes, blocked while it decides what a fault

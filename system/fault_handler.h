@@ -9,6 +9,13 @@ namespace rtl {
 
 constexpr uint16_t FAULT_ERROR = 216;
 
+// Exit sequences that faults may start one inside another: the first
+// fault's, then one for each fault that the program raises itself while a
+// report is made outside the frame walk.  A fault that would start one more
+// ends the process at once with the status in force, nothing more written:
+// a write that always faults cannot keep the process from ending.
+constexpr int MAX_FAULT_EXITS = 4;
+
 // Installed by the process entry, on a stack of its own so that it also runs
 // when the fault is an overflowed stack.
 void install_fault_handler();

@@ -8,12 +8,17 @@
 // thread, either at the exit of the report's frame walk (a fault while the
 // walk reads a frame) or in report_fault on a stack of its own (a fault
 // anywhere else, the stack itself perhaps overflowed).  So every fault
-// reaches the filter as a first fault, never as one nested inside it.
+// reaches the filter as a first fault, never as one nested inside it.  A
+// fault of a report's own starts the exit sequence anew at the top of that
+// stack, up to MAX_FAULT_EXITS of them; one more resumes in the process
+// exit instead.
 #include "arch/context_windows.h"
 #include "report/walk_guard.h"
 #include "report/walk_guard_windows.h"
 #include "system/error.h"
+#include "system/error_state.h"
 #include "system/fault_handler.h"
+#include "textio/os.h"
 
 namespace rtl {
 
@@ -25,6 +30,10 @@ alignas(16) char fault_stack[64 * 1024];
 void* fault_address = nullptr;
 void* fault_frame = nullptr;
 
+// Exit sequences that faults have started.  A fault in the frame walk
+// leaves to the walk's guard and starts none.
+int fault_exits = 0;
+
 // The faults that SIGSEGV and SIGBUS stand for on POSIX systems.
 bool is_fault(DWORD code) {
   return code == EXCEPTION_ACCESS_VIOLATION || code == EXCEPTION_IN_PAGE_ERROR ||
@@ -35,6 +44,10 @@ bool is_fault(DWORD code) {
 // nil return address on fault_stack.
 [[noreturn]] void report_fault() { HANDLEERRORADDRFRAME(FAULT_ERROR, fault_address, fault_frame); }
 
+// Where a fault resumes once the exit sequences have reached their bound,
+// entered as report_fault is.
+[[noreturn]] void end_at_bound() { os_exit(operatingsystem_result); }
+
 LONG WINAPI on_fault(EXCEPTION_POINTERS* info) {
   if (!is_fault(info->ExceptionRecord->ExceptionCode)) {
     return EXCEPTION_CONTINUE_SEARCH;
@@ -44,6 +57,11 @@ LONG WINAPI on_fault(EXCEPTION_POINTERS* info) {
     resume_at_walk_exit(context);
     return EXCEPTION_CONTINUE_EXECUTION;
   }
+  if (fault_exits >= MAX_FAULT_EXITS) {
+    resume_in_call(context, end_at_bound, fault_stack + sizeof fault_stack);
+    return EXCEPTION_CONTINUE_EXECUTION;
+  }
+  fault_exits = fault_exits + 1;
   fault_address = context_address(context);
   fault_frame = context_frame(context);
   resume_in_call(context, report_fault, fault_stack + sizeof fault_stack);

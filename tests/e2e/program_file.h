@@ -44,5 +44,7 @@ inline constexpr const char kIoCheck[] = E2E_SYMBOL_PREFIX "_ZN3rtl8io_checkEv";
 inline constexpr const char kFailingLookup[] = E2E_SYMBOL_PREFIX "somma_test_failing_find";
 // The faulty copy's read that faults (SOMMA_TEST_FAULT_READ).
 inline constexpr const char kFaultingRead[] = E2E_SYMBOL_PREFIX "somma_test_faulting_read";
+// Its write of standard output that faults (SOMMA_TEST_FAULT_WRITE).
+inline constexpr const char kFaultingWrite[] = E2E_SYMBOL_PREFIX "somma_test_faulting_write";
 
 }  // namespace e2e

@@ -217,7 +217,7 @@ TEST(FaultRaisedWhileEnding, StartsTheExitSequenceAgain) {
   // The second report's walk climbs from the faulting write through the
   // exit sequence to main, whose line is that of the first error.
   const FaultReport fault = expect_fault_report(all.substr(first_end + 4), 10, SOMMA_FAULTY_PATH);
-  EXPECT_TRUE(symbol(SOMMA_FAULTY_PATH, "somma_test_faulting_write").holds(fault.fault_address))
+  EXPECT_TRUE(symbol(SOMMA_FAULTY_PATH, kFaultingWrite).holds(fault.fault_address))
       << std::hex << fault.fault_address;
 }
 

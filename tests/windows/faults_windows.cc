@@ -11,6 +11,10 @@
 //                                 error 100
 //   SOMMA_TEST_FAULT_READ=1       the first read of standard input faults:
 //                                 it reads memory that cannot be read
+//   SOMMA_TEST_FAULT_WRITE=N      the Nth write of standard output faults
+//                                 in the same way instead
+//   SOMMA_TEST_FAULT_WRITES_FROM=N  every write of standard output from the
+//                                 Nth on faults instead
 //   SOMMA_TEST_STDOUT_DEVICE=1    the device test calls standard output a
 //                                 character device: each line leaves at its
 //                                 line end
@@ -19,6 +23,8 @@
 //                                 each write out a full one on their way
 //
 // Without them the copy behaves as the program does.
+#include <stdint.h>
+
 #include "../e2e/faults_shared.h"
 #include "report/line_info.h"
 #include "textio/os.h"
@@ -95,6 +101,36 @@ namespace {
 // NOLINTNEXTLINE(performance-no-int-to-ptr): an address that cannot be read, on purpose
 const volatile int* const kNowhere = reinterpret_cast<const volatile int*>(16);
 
+long fault_write_at = 0;
+bool fault_later_writes = false;
+// The same address for the write, volatile so that the compiler does not
+// know it: it would find the read out of bounds.
+volatile uintptr_t unmapped_address = 16;
+
+}  // namespace
+
+// The write of standard output that faults: a real call, like the read's.
+extern "C" __attribute__((noipa)) BOOL somma_test_faulting_write(HANDLE handle, LPCVOID buf,
+                                                                 DWORD count, LPDWORD written,
+                                                                 LPOVERLAPPED overlapped) {
+  if (is_standard(handle, STD_OUTPUT_HANDLE)) {
+    ++writes;
+    if (writes == fault_write_at || (fault_later_writes && writes > fault_write_at)) {
+      // NOLINTNEXTLINE(performance-no-int-to-ptr): an address that cannot be read, on purpose
+      *written = static_cast<DWORD>(*reinterpret_cast<const volatile int*>(unmapped_address));
+      return TRUE;
+    }
+  }
+  return rtl::real_os_calls.write_file(handle, buf, count, written, overlapped);
+}
+
+namespace {
+
+BOOL WINAPI write_faulting(HANDLE handle, LPCVOID buf, DWORD count, LPDWORD written,
+                           LPOVERLAPPED overlapped) {
+  return somma_test_faulting_write(handle, buf, count, written, overlapped);
+}
+
 BOOL WINAPI read_faulting(HANDLE /*handle*/, LPVOID /*buf*/, DWORD /*count*/, LPDWORD got,
                           LPOVERLAPPED /*overlapped*/) {
   *got = static_cast<DWORD>(somma_test_faulting_read(kNowhere));
@@ -106,9 +142,16 @@ struct InstallFaults {
     fault_error = static_cast<DWORD>(number_from_env("SOMMA_TEST_ERRNO", ERROR_GEN_FAILURE));
     fail_write_at = number_from_env("SOMMA_TEST_FAIL_WRITE", 0);
     fail_read_at = number_from_env("SOMMA_TEST_FAIL_READ", 0);
+    fault_write_at = number_from_env("SOMMA_TEST_FAULT_WRITE", 0);
+    if (const long from = number_from_env("SOMMA_TEST_FAULT_WRITES_FROM", 0); from > 0) {
+      fault_write_at = from;
+      fault_later_writes = true;
+    }
     if (fail_write_at > 0) {
       rtl::os_calls.write_file = write_failing;
       rtl::os_calls.get_last_error = last_error;
+    } else if (fault_write_at > 0) {
+      rtl::os_calls.write_file = write_faulting;
     }
     if (fail_read_at > 0) {
       rtl::os_calls.read_file = read_failing;
