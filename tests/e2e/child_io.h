@@ -1,9 +1,11 @@
 // What both drivers of a child program share: whole writes and partial
-// reads of a descriptor, the deadline every wait has, reaping with that
-// deadline, and argument vectors for exec.
+// reads of a descriptor, a descriptor closed when it goes, the deadline
+// every wait has, reaping with that deadline, and argument vectors for exec.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -41,5 +43,43 @@ int reap(pid_t pid, Clock::time_point deadline, bool& timed_out);
 
 // The strings as a null-terminated vector for exec; the strings must outlive it.
 std::vector<char*> pointers(std::vector<std::string>& strings);
+
+// A descriptor of the test's own, closed when it goes.
+class Fd {
+ public:
+  Fd() = default;
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  // Takes the descriptor and moves it to 3 or above, close-on-exec, so that
+  // it can never be mistaken for a standard handle (the test itself may run
+  // with 0, 1 or 2 closed) and never leaks into a child.
+  explicit Fd(int fd) {
+    if (fd >= 0) {
+      fd_ = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+      ::close(fd);
+    }
+  }
+  ~Fd() { reset(); }
+  Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = other.fd_;
+      other.fd_ = -1;
+    }
+    return *this;
+  }
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  void reset() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
 
 }  // namespace e2e

@@ -20,41 +20,6 @@ namespace e2e {
 
 namespace {
 
-class Fd {
- public:
-  Fd() = default;
-  // Takes the descriptor and moves it to 3 or above, close-on-exec, so that
-  // it can never be mistaken for a standard handle (the test itself may run
-  // with 0, 1 or 2 closed) and never leaks into a child.
-  explicit Fd(int fd) {
-    if (fd >= 0) {
-      fd_ = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-      ::close(fd);
-    }
-  }
-  ~Fd() { reset(); }
-  Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      reset();
-      fd_ = other.fd_;
-      other.fd_ = -1;
-    }
-    return *this;
-  }
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-  void reset() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
-
 struct Pipe {
   Fd read;
   Fd write;

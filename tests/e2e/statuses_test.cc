@@ -26,36 +26,6 @@
 namespace e2e {
 namespace {
 
-// A descriptor of the test's, closed when it goes.
-class OwnedFd {
- public:
-  OwnedFd() = default;
-  explicit OwnedFd(int fd) : fd_(fd) {}
-  ~OwnedFd() { reset(); }
-  OwnedFd(OwnedFd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  OwnedFd& operator=(OwnedFd&& other) noexcept {
-    if (this != &other) {
-      reset();
-      fd_ = other.fd_;
-      other.fd_ = -1;
-    }
-    return *this;
-  }
-  OwnedFd(const OwnedFd&) = delete;
-  OwnedFd& operator=(const OwnedFd&) = delete;
-
-  int get() const { return fd_; }
-  void reset() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
-
 std::string error_text(int error_number) { return std::strerror(error_number); }
 
 // The status on this target.  The Windows program, run under Wine, ends
@@ -104,7 +74,7 @@ std::vector<std::string> writable_folders() {
 // open), so the folders are tried in turn, each with the same read made
 // here first.  `why_not` says what each folder did when none would do.
 struct DirectInput {
-  OwnedFd fd;
+  Fd fd;
   std::string why_not;
 };
 
@@ -112,13 +82,13 @@ DirectInput open_direct(const std::string& contents) {
   DirectInput found;
   for (const std::string& folder : writable_folders()) {
     std::string path = folder + "/somma-direct-XXXXXX";
-    OwnedFd file(mkstemp(path.data()));
+    Fd file(mkstemp(path.data()));
     if (file.get() < 0) {
       found.why_not += folder + ": cannot create a file (" + error_text(errno) + "); ";
       continue;
     }
     const bool written = write_all(file.get(), contents);
-    file = OwnedFd(::open(path.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC));
+    file = Fd(::open(path.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC));
     const int open_error = errno;
     ::unlink(path.c_str());
     if (!written) {
@@ -161,13 +131,13 @@ TEST(StdinOpenedWithODirect, EndsWith153) {
 // read, the next read fails with ECONNRESET (104), which passes unchanged.
 // Wine reads the reset connection as ERROR_PIPE_NOT_CONNECTED (233).
 struct Connection {
-  OwnedFd fd;
+  Fd fd;
   std::string why_not;
 };
 
 Connection reset_connection(const std::string& sent) {
   Connection c;
-  OwnedFd listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  Fd listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -178,12 +148,12 @@ Connection reset_connection(const std::string& sent) {
     c.why_not = "no TCP on the loopback interface here: " + error_text(errno);
     return c;
   }
-  OwnedFd client(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  Fd client(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (client.get() < 0 || connect(client.get(), any, sizeof address) != 0) {
     ADD_FAILURE() << "cannot connect to the test's own listener: " << error_text(errno);
     return c;
   }
-  OwnedFd peer(accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+  Fd peer(accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
   const linger reset{.l_onoff = 1, .l_linger = 0};
   if (peer.get() < 0 || !write_all(peer.get(), sent) ||
       setsockopt(peer.get(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset) != 0) {
