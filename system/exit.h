@@ -13,7 +13,6 @@ namespace rtl {
 [[noreturn]] void DO_EXIT();
 
 void INTERNALEXIT();
-
 [[noreturn]] void SYSTEM_EXIT();
 
 }  // namespace rtl

@@ -96,4 +96,15 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   return pointers;
 }
 
+bool sleeps_in_call(pid_t pid, long number, int fd) {
+  // The call's number, then its arguments in hexadecimal, the descriptor
+  // first.
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  std::ostringstream descriptor;
+  descriptor << "0x" << std::hex << fd;
+  long shown = -1;
+  std::string first_argument;
+  return in >> shown >> first_argument && shown == number && first_argument == descriptor.str();
+}
+
 }  // namespace e2e

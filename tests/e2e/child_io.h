@@ -38,6 +38,11 @@ int status_of(int wait_status);
 
 int milliseconds_until(Clock::time_point deadline);
 
+// True when the process sleeps in system call `number` on descriptor `fd`,
+// as the kernel shows it in /proc/PID/syscall (under an emulator, the
+// machine's own call that the emulator makes for the program).
+bool sleeps_in_call(pid_t pid, long number, int fd);
+
 // Reaps the child, killing it when the deadline passes first.
 int reap(pid_t pid, Clock::time_point deadline, bool& timed_out);
 

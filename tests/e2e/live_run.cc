@@ -14,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "child_io.h"
@@ -157,12 +156,6 @@ bool LiveRun::waits_in_read() { return waits_in(read_number_as_shown(program_), 
 bool LiveRun::waits_in_write() { return waits_in(write_number_as_shown(program_), 1); }
 
 bool LiveRun::waits_in(long call_number, int fd) {
-  // The kernel shows the system call a sleeping process is in: its number,
-  // then its arguments, the descriptor first (under an emulator, the
-  // machine's own call that the emulator makes for the program).
-  const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
-  std::ostringstream descriptor;
-  descriptor << "0x" << std::hex << fd;
   const auto deadline = Clock::now() + kDeadline;
   while (Clock::now() < deadline) {
     int wait_status = 0;
@@ -174,11 +167,7 @@ bool LiveRun::waits_in(long call_number, int fd) {
       ADD_FAILURE() << "the program ended with " << result_.status << " instead of waiting";
       return false;
     }
-    std::ifstream in(path);
-    long number = -1;
-    std::string first_argument;
-    if (in >> number >> first_argument && number == call_number &&
-        first_argument == descriptor.str()) {
+    if (sleeps_in_call(pid_, call_number, fd)) {
       return true;
     }
     std::this_thread::sleep_for(std::chrono::microseconds(200));

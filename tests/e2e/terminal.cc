@@ -124,21 +124,13 @@ bool Terminal::reaped(bool block) {
 }
 
 bool Terminal::waits_for_input() {
-  // The kernel shows the system call a sleeping process is in: its number,
-  // then its arguments; a read of descriptor 0 is "<read's number> 0x0 ...",
-  // with the number of the processor the process runs as (an emulator's
-  // own, under one).
-  const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
   const long read_number = read_number_as_shown(program_);
   const auto deadline = Clock::now() + kDeadline;
   while (Clock::now() < deadline) {
     if (reaped(false)) {
       return false;
     }
-    std::ifstream in(path);
-    long number = -1;
-    std::string first_argument;
-    if (in >> number >> first_argument && number == read_number && first_argument == "0x0") {
+    if (sleeps_in_call(pid_, read_number, 0)) {
       return true;
     }
     std::this_thread::sleep_for(std::chrono::microseconds(200));
