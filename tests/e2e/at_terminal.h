@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "not_shown.h"
@@ -33,6 +34,18 @@ class AtTerminal : public testing::Test {
     }
     EXPECT_EQ(terminal().screen_once_it_holds(prompt_.size()), prompt_);
     return true;
+  }
+
+  // Waits until the screen shows the prompt and the sum, and the program
+  // still waits in its final read; then types `key`, which ends the run with
+  // 0 and nothing more shown.
+  void ends_after_the_sum(int sum, std::string_view key) {
+    const std::string both = on_screen(kPromptLine + result_line(sum));
+    EXPECT_EQ(terminal().screen_once_it_holds(both.size()), both);
+    ASSERT_TRUE(terminal().waits_for_input());
+    terminal().type(key);
+    EXPECT_EQ(terminal().finish(), 0);
+    EXPECT_EQ(terminal().screen(), both);
   }
 
   Terminal& terminal() { return *terminal_; }

@@ -29,14 +29,8 @@ TEST_F(AtTerminal, ShowsPromptBeforeInputAndResultBeforeFinalEnter) {
   EXPECT_TRUE(t.waits_for_input());
 
   t.type(kTenNumbersTyped);
-  const std::string both = on_screen(kPromptLine + result_line(55));
-  EXPECT_EQ(t.screen_once_it_holds(both.size()), both);
   // Still running: waiting in the final read for Enter.
-  EXPECT_TRUE(t.waits_for_input());
-
-  t.type("\r");
-  EXPECT_EQ(t.finish(), 0);
-  EXPECT_EQ(t.screen(), both);
+  ends_after_the_sum(55, "\r");
 }
 
 TEST_F(AtTerminal, MalformedNumberShowsReportAtOnce) {
@@ -125,12 +119,7 @@ TEST_F(AtTerminal, CtrlDEndsOneReadAtATime) {
   }
   EXPECT_EQ(t.screen_now(), prompt_) << "the sum before the sixteenth press";
   ASSERT_TRUE(t.type_into_waiting_read("\x04")) << "the final wait";
-  const std::string both = on_screen(kPromptLine + result_line(3));
-  EXPECT_EQ(t.screen_once_it_holds(both.size()), both);
-  ASSERT_TRUE(t.waits_for_input());
-  t.type("\x04");
-  EXPECT_EQ(t.finish(), 0);
-  EXPECT_EQ(t.screen(), both);
+  ends_after_the_sum(3, "\x04");
 }
 
 struct HangUpCase {

@@ -1,15 +1,13 @@
-// The operating-system layer beneath the streams: retries, continued
-// writes, the request size of refills, and how failed calls become I/O
-// results.  The last tests run on real descriptors.
-#include <fcntl.h>
+// The POSIX operating-system layer beneath the streams: retries, continued
+// writes, the request size of refills, how failed calls become I/O results,
+// and a device that is always full.  What both families' layers promise is
+// tested once, in os_layer_test.cc.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <string>
 
+#include "tests/support/real_handles.h"
 #include "tests/textio/stream_fixture.h"
 #include "textio/os.h"
 #include "textio/read.h"
@@ -21,9 +19,9 @@ namespace {
 using rtl::INOUTRES;
 using support::text;
 
-class OsLayerTest : public textio_test::StreamTest {};
+class OsPosixTest : public textio_test::StreamTest {};
 
-TEST_F(OsLayerTest, InterruptedReadIsRetried) {
+TEST_F(OsPosixTest, InterruptedReadIsRetried) {
   os.set_input("abc");
   os.read_plan.interrupt_at = 1;
   char buf[8];
@@ -34,7 +32,7 @@ TEST_F(OsLayerTest, InterruptedReadIsRetried) {
   EXPECT_EQ(os.read_calls, 2);
 }
 
-TEST_F(OsLayerTest, InterruptedRefillIsNoError) {
+TEST_F(OsPosixTest, InterruptedRefillIsNoError) {
   os.set_input("41\r\n");
   os.read_plan.interrupt_at = 1;
   rtl::LONGINT n = 0;
@@ -47,7 +45,7 @@ TEST_F(OsLayerTest, InterruptedRefillIsNoError) {
 // The layer's write goes on after a partial write and after an
 // interruption, and stops at a failed call or at one that moves nothing,
 // with the total written until then.
-TEST_F(OsLayerTest, WriteGoesOnUntilAllIsWrittenOrACallFails) {
+TEST_F(OsPosixTest, WriteGoesOnUntilAllIsWrittenOrACallFails) {
   const std::string bytes = "twenty bytes of text";
   const struct {
     const char* name;
@@ -76,7 +74,7 @@ TEST_F(OsLayerTest, WriteGoesOnUntilAllIsWrittenOrACallFails) {
   }
 }
 
-TEST_F(OsLayerTest, StreamWriteOutSurvivesShortCalls) {
+TEST_F(OsPosixTest, StreamWriteOutSurvivesShortCalls) {
   // A partial write is not a short write of the stream: the layer continues it.
   os.write_plan.max_bytes = 10;
   os.write_plan.interrupt_at = 3;
@@ -89,7 +87,7 @@ TEST_F(OsLayerTest, StreamWriteOutSurvivesShortCalls) {
 
 // The error number goes through the mapping (inoutres_test.cc); a
 // gone reader is a failure here, not the end of input that a read makes of it.
-TEST_F(OsLayerTest, DoWriteMapsTheErrorAndReturnsTheCountWritten) {
+TEST_F(OsPosixTest, DoWriteMapsTheErrorAndReturnsTheCountWritten) {
   const struct {
     int error;
     std::uint16_t code;
@@ -105,7 +103,7 @@ TEST_F(OsLayerTest, DoWriteMapsTheErrorAndReturnsTheCountWritten) {
   }
 }
 
-TEST_F(OsLayerTest, RefillsAskForTheWholeBuffer) {
+TEST_F(OsPosixTest, RefillsAskForTheWholeBuffer) {
   os.set_input(std::string(300, ' ') + "12\r\n" + std::string(300, ' ') + "34\r\n");
   os.read_plan.max_bytes = 100;
   rtl::LONGINT a = 0;
@@ -121,26 +119,9 @@ TEST_F(OsLayerTest, RefillsAskForTheWholeBuffer) {
   }
 }
 
-TEST_F(OsLayerTest, BrokenPipeReadIsPlainEndOfInput) {
-  os.set_input("9\r\n");
-  os.read_plan = {.fail_at = 1, .fail_after = true, .error = EPIPE};
-  rtl::LONGINT n = 5;
-  rtl::read_integer(rtl::INPUT, n);
-  EXPECT_EQ(n, 0);
-  EXPECT_EQ(INOUTRES, 0);
-  EXPECT_EQ(rtl::ERRNO, 0);
-  rtl::read_line_end(rtl::INPUT);
-  EXPECT_EQ(INOUTRES, 0);
-
-  std::uint8_t buf[4];
-  EXPECT_EQ(rtl::DO_READ(0, buf, 4), 0);
-  EXPECT_EQ(INOUTRES, 0);
-  EXPECT_EQ(rtl::ERRNO, 0);
-}
-
 // The error number goes through the mapping, which inoutres_test.cc tests:
 // one number that the table changes, one that it passes on.
-TEST_F(OsLayerTest, OtherFailedReadsLeaveTheMappedCode) {
+TEST_F(OsPosixTest, OtherFailedReadsLeaveTheMappedCode) {
   const struct {
     int error;
     std::uint16_t code;
@@ -158,76 +139,13 @@ TEST_F(OsLayerTest, OtherFailedReadsLeaveTheMappedCode) {
   }
 }
 
-// --- real descriptors ---
-
-TEST(RealOsLayerTest, OnlyCharacterDevicesAreDevices) {
-  char path[] = "/tmp/textio_os_layer_XXXXXX";
-  const int file = mkstemp(path);
-  ASSERT_GE(file, 0);
-  unlink(path);
-  int pipe_fds[2];
-  ASSERT_EQ(pipe(pipe_fds), 0);
-  const int null = open("/dev/null", O_WRONLY);
-  ASSERT_GE(null, 0);
-  int closed = dup(null);
-  close(closed);
-
-  EXPECT_TRUE(rtl::DO_ISDEVICE(null));
-  EXPECT_FALSE(rtl::DO_ISDEVICE(file));
-  EXPECT_FALSE(rtl::DO_ISDEVICE(pipe_fds[0]));
-  EXPECT_FALSE(rtl::DO_ISDEVICE(pipe_fds[1]));
-  EXPECT_FALSE(rtl::DO_ISDEVICE(closed));
-  for (int fd : {file, pipe_fds[0], pipe_fds[1], null}) {
-    close(fd);
-  }
-}
-
-TEST(RealOsLayerTest, PipeWhoseWriterHasGoneReadsAsEndOfInput) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  ASSERT_EQ(write(fds[1], "5\r\n", 3), 3);
-  close(fds[1]);
-  rtl::TEXTREC in;
-  rtl::OPENSTDIO(in, rtl::MODEINPUT, fds[0]);
-  rtl::INOUTRES = 0;
-  rtl::LONGINT values[3] = {-1, -1, -1};
-  for (rtl::LONGINT& v : values) {
-    rtl::read_integer(in, v);
-    rtl::read_line_end(in);
-  }
-  EXPECT_EQ(values[0], 5);
-  EXPECT_EQ(values[1], 0);
-  EXPECT_EQ(values[2], 0);
-  EXPECT_EQ(rtl::INOUTRES, 0);
-  close(fds[0]);
-}
-
-TEST(RealOsLayerTest, WriteToPipeWithoutReaderIsAFailedWrite) {
-  struct sigaction old_action = {};
-  sigaction(SIGPIPE, nullptr, &old_action);
-  rtl::os_start_up();
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  close(fds[0]);
-  rtl::TEXTREC out;
-  rtl::OPENSTDIO(out, rtl::MODEOUTPUT, fds[1]);
-  rtl::INOUTRES = 0;
-  rtl::write_string(out, text("lost"), 0);
-  rtl::FLUSH(out);
-  EXPECT_EQ(rtl::INOUTRES, 101);
-  EXPECT_EQ(out.BUFINDEX, 0);
-  rtl::INOUTRES = 0;
-  close(fds[1]);
-  sigaction(SIGPIPE, &old_action, nullptr);
-}
-
-TEST(RealOsLayerTest, FullDeviceIsAFailedWriteOnEachLine) {
-  const int full = open("/dev/full", O_WRONLY);
-  if (full < 0) {
+TEST(RealOsPosixTest, FullDeviceIsAFailedWriteOnEachLine) {
+  const real_handles::Owned full = real_handles::open_full_device();
+  if (!full.open()) {
     GTEST_SKIP() << "no /dev/full";
   }
   rtl::TEXTREC out;
-  rtl::OPENSTDIO(out, rtl::MODEOUTPUT, full);
+  rtl::OPENSTDIO(out, rtl::MODEOUTPUT, full.handle);
   EXPECT_NE(out.LINEFLUSHOP, nullptr);
   rtl::INOUTRES = 0;
   rtl::write_string(out, text("line"), 0);
@@ -235,7 +153,6 @@ TEST(RealOsLayerTest, FullDeviceIsAFailedWriteOnEachLine) {
   EXPECT_EQ(rtl::INOUTRES, 101);
   EXPECT_EQ(out.BUFINDEX, 0);
   rtl::INOUTRES = 0;
-  close(full);
 }
 
 }  // namespace
