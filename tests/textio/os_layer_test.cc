@@ -10,6 +10,7 @@
 
 #include "tests/support/real_handles.h"
 #include "tests/textio/stream_fixture.h"
+#include "textio/device.h"
 #include "textio/os.h"
 #include "textio/read.h"
 #include "textio/transfer.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/textio/stream_fixture.h"
+#include "textio/device.h"
 #include "textio/os.h"
 #include "textio/read.h"
 #include "textio/standard_streams.h"
