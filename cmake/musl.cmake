@@ -2,7 +2,7 @@
 #
 # Linked statically against the system C library, the program spends most of
 # a run in that library's own start-up (its processor and tunables probes,
-# its allocator set-up: 17.7 k instructions).  musl's static start-up is
+# its allocator set-up: 17.6 k instructions).  musl's static start-up is
 # under a thousand instructions and two system calls.  The run-time library and the program
 # need nothing of the C++ standard library, so they are compiled against
 # musl's headers alone (no C++ library headers: those assume the system C
@@ -67,9 +67,9 @@ endforeach()
 
 # Debian's musl start files carry debug information (crt1.c with its types,
 # crti.s, crtn.s).  The program's line table is main.cc's alone: linked with
-# them, the report's lookup read three more units (104 k more instructions,
-# more than the rest of the report) and would name start-up code by its C
-# source.  The program links copies without it.
+# them, the report's lookup would read three more units (104 k more
+# instructions, more than the rest of the report) and name start-up code by
+# its C source.  The program links copies without it.
 set(musl_crt_dir ${CMAKE_BINARY_DIR}/musl-crt)
 file(MAKE_DIRECTORY ${musl_crt_dir})
 foreach(file crt1.o crti.o crtn.o)

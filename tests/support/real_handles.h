@@ -40,7 +40,7 @@ Owned open_full_device();   // /dev/full; UNUSEDHANDLE where there is none
 // A handle value that was open and is closed again.
 rtl::OSHANDLE closed_handle();
 
-// Writes all the bytes with the system's own call, not the layer's.
+// Writes all the bytes with the operating system's call, not the layer's.
 bool write_bytes(rtl::OSHANDLE handle, std::string_view bytes);
 
 // Runs the layer's start-up, as the program does before its first write,
