@@ -2,7 +2,7 @@
 #
 # Linked statically against the system C library, the program spends most of
 # a run in that library's own start-up (its processor and tunables probes,
-# its allocator set-up: 17.7 k instructions).  musl's static start-up is
+# its allocator set-up: 17.6 k instructions).  musl's static start-up is
 # under a thousand instructions and two system calls.  The run-time library and the program
 # need nothing of the C++ standard library, so they are compiled against
 # musl's headers alone (no C++ library headers: those assume the system C
@@ -67,9 +67,9 @@ endforeach()
 
 # Debian's musl start files carry debug information (crt1.c with its types,
 # crti.s, crtn.s).  The program's line table is main.cc's alone: linked with
-# them, the report's lookup read three more units (104 k more instructions,
-# more than the rest of the report) and would name start-up code by its C
-# source.  The program links copies without it.
+# them, the report's lookup would read three more units (104 k more
+# instructions, more than the rest of the report) and name start-up code by
+# its C source.  The program links copies without it.
 set(musl_crt_dir ${CMAKE_BINARY_DIR}/musl-crt)
 file(MAKE_DIRECTORY ${musl_crt_dir})
 foreach(file crt1.o crti.o crtn.o)
@@ -135,13 +135,19 @@ target_link_options(libbacktrace_musl INTERFACE -Wl,--wrap=dl_iterate_phdr
   -Wl,--undefined=__wrap_dl_iterate_phdr -Wl,--build-id=none)
 
 # twin: a copy of a layer library compiled against musl.  Its sources,
-# include directories and compile options are the library's own; it links
-# the twins of the layers below it.
+# include directories and compile options are the library's own, with the
+# sources it names for musl alone (its SOMMA_MUSL_SOURCES); it links what
+# the library links, each library that has a twin by its twin, so the
+# layers' graph is the one their own CMakeLists.txt state.  Twins are made
+# from the bottom layer up.
 function(somma_musl_twin library)
-  cmake_parse_arguments(PARSE_ARGV 1 twin "" "" "LINKS")
   get_target_property(type ${library} TYPE)
-  get_target_property(sources ${library} SOURCES)
   get_target_property(source_dir ${library} SOURCE_DIR)
+  get_target_property(sources ${library} SOURCES)
+  get_target_property(musl_sources ${library} SOMMA_MUSL_SOURCES)
+  if(musl_sources)
+    list(APPEND sources ${musl_sources})
+  endif()
   set(paths "")
   foreach(source IN LISTS sources)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
@@ -152,17 +158,24 @@ function(somma_musl_twin library)
   else()
     add_library(${library}_musl STATIC ${paths})
   endif()
+  get_target_property(links ${library} LINK_LIBRARIES)
+  set(twin_links "")
+  foreach(link IN LISTS links)
+    if(TARGET ${link}_musl)
+      list(APPEND twin_links ${link}_musl)
+    else()
+      list(APPEND twin_links ${link})
+    endif()
+  endforeach()
   target_include_directories(${library}_musl
     PUBLIC $<TARGET_PROPERTY:${library},INTERFACE_INCLUDE_DIRECTORIES>
     PRIVATE $<TARGET_PROPERTY:${library},INCLUDE_DIRECTORIES>)
   target_compile_options(${library}_musl PRIVATE $<TARGET_PROPERTY:${library},COMPILE_OPTIONS>)
-  target_link_libraries(${library}_musl PUBLIC ${twin_LINKS} musl_c)
+  target_link_libraries(${library}_musl PUBLIC ${twin_links} musl_c)
   # The same files, checked before they are compiled (CMakeLists.txt).
   add_dependencies(${library}_musl layer_includes)
 endfunction()
 
-somma_musl_twin(textio)
-somma_musl_twin(report LINKS textio_musl libbacktrace_musl arch)
-target_sources(report_musl PRIVATE ${PROJECT_SOURCE_DIR}/report/program_modules_musl.cc)
-somma_musl_twin(system LINKS report_musl)
-somma_musl_twin(system_entry LINKS system_musl)
+foreach(library textio report system system_entry)
+  somma_musl_twin(${library})
+endforeach()

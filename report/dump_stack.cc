@@ -3,7 +3,7 @@
 #include "report/backtrace_str.h"
 #include "report/frames.h"
 #include "report/walk_guard.h"
-#include "textio/transfer.h"
+#include "textio/device.h"
 #include "textio/write.h"
 
 namespace rtl {

@@ -4,12 +4,12 @@
 // libbacktrace reads the program file first, then asks dl_iterate_phdr for
 // the other modules and reads each one that has a name as a shared library.
 // The system C library gives a static program's own entry an empty name,
-// which libbacktrace skips; musl names it "/proc/self/exe", so libbacktrace
-// read the program file a second time, and its debug information twice over
-// (a third of the instructions of a run that ends with the report).  The
-// program is linked with --wrap=dl_iterate_phdr (cmake/musl.cmake): every
-// caller gets the modules that musl reports, the program's own entry with the
-// empty name.
+// which libbacktrace skips; musl names it "/proc/self/exe", which would make
+// libbacktrace read the program file a second time, and its debug
+// information twice over (a third of the instructions of a run that ends
+// with the report).  The program is linked with --wrap=dl_iterate_phdr
+// (cmake/musl.cmake): every caller gets the modules that musl reports, the
+// program's own entry with the empty name.
 #include <link.h>
 #include <stddef.h>
 #include <sys/auxv.h>

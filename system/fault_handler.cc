@@ -8,7 +8,6 @@
 #include "system/error.h"
 #include "system/error_state.h"
 #include "textio/os.h"
-#include "textio/os_posix.h"
 
 namespace rtl {
 

@@ -1,6 +1,6 @@
-// The fault handler on Windows: the unhandled-exception filter, the hook the
-// system was designed with.  It sees only the faults that nothing else has
-// handled, where a vectored handler would also see the first-chance
+// The fault handler on Windows: the unhandled-exception filter, the hook
+// Windows gives a program for the faults that nothing else handles.  It sees
+// only those, where a vectored handler would also see the first-chance
 // exceptions that code inside Windows raises and handles itself; it is not
 // called while a debugger is attached, which then sees the fault, as it
 // should.  The handler never runs the exit sequence inside the exception

@@ -1,9 +1,8 @@
+#include "textio/device.h"
 #include "textio/textrec.h"
 #include "textio/transfer.h"
 
 namespace rtl {
-
-bool DO_ISDEVICE(OSHANDLE handle) { return os_is_char_device(handle); }
 
 void OPENSTDIO(TEXTREC& f, LONGINT mode, OSHANDLE handle) {
   ASSIGN(f);

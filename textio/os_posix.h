@@ -19,11 +19,4 @@ struct OsCalls {
 extern OsCalls os_calls;
 extern const OsCalls real_os_calls;
 
-// The frame of the layer's read or write while it is inside its system
-// call, nil while it is not.  A signal that arrives there finds the frame
-// register as the C library left it, which on some processors holds an
-// argument of the call; the fault handler starts the report's frame walk
-// here instead, so that it climbs the program's frames on every processor.
-void* os_call_frame();
-
 }  // namespace rtl

@@ -1,5 +1,5 @@
-// The Windows layer: the system's own six kernel32 calls, each made exactly
-// once for one operation of os.h.  No loop around ReadFile or WriteFile: a
+// The Windows layer: six kernel32 calls, each made exactly once for one
+// operation of os.h.  No loop around ReadFile or WriteFile: a
 // synchronous call already moves everything it can, and a count short of the
 // request is the short write that the streams report as 101.
 #include "textio/os_windows.h"

@@ -26,7 +26,4 @@ LONGINT DO_READ(OSHANDLE handle, uint8_t* bytes, LONGINT count);
 // `count` when a call failed.
 LONGINT DO_WRITE(OSHANDLE handle, const uint8_t* bytes, LONGINT count);
 
-// True exactly when the handle is a character device, such as a terminal.
-bool DO_ISDEVICE(OSHANDLE handle);
-
 }  // namespace rtl

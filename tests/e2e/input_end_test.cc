@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "not_shown.h"
+#include "at_terminal.h"
 #include "report_check.h"
 #include "run_program.h"
 #include "terminal.h"
@@ -61,10 +61,9 @@ INSTANTIATE_TEST_SUITE_P(Inputs, CtrlZByte,
 
 // Ctrl-V passes the next key on as it is, so Ctrl-Z reaches the program as
 // the byte instead of stopping it; Enter sends the line.
-TEST(AtTerminal, CtrlVCtrlZEnterEndsTheInputForGood) {
-  E2E_SKIP_WHERE_NOT_SHOWN(kWineDrawsTheConsole);
-  Terminal t;
-  ASSERT_TRUE(t.started());
+TEST_F(AtTerminal, CtrlVCtrlZEnterEndsTheInputForGood) {
+  ASSERT_TRUE(opens());
+  Terminal& t = terminal();
   t.type("1\r2\r");
   EXPECT_TRUE(t.waits_for_input());
   t.type("\x16\x1a\r");

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "not_shown.h"
+#include "at_terminal.h"
 #include "report_check.h"
 #include "run_program.h"
 
@@ -23,65 +23,49 @@ const std::string kTenNumbersTyped = "1\r2\r3\r4\r5\r6\r7\r8\r9\r10\r";
 // How the terminal shows a line end the program writes: CR LF becomes CR CR LF.
 const std::string kShownLineEnd = on_screen("\r\n");
 
-TEST(AtTerminal, ShowsPromptBeforeInputAndResultBeforeFinalEnter) {
-  E2E_SKIP_WHERE_NOT_SHOWN(kWineDrawsTheConsole);
-  Terminal t;
-  ASSERT_TRUE(t.started());
-  const std::string prompt = on_screen(kPromptLine);
-  EXPECT_EQ(t.screen_once_it_holds(prompt.size()), prompt);
+TEST_F(AtTerminal, ShowsPromptBeforeInputAndResultBeforeFinalEnter) {
+  ASSERT_TRUE(opens_at_prompt());
+  Terminal& t = terminal();
   EXPECT_TRUE(t.waits_for_input());
 
   t.type(kTenNumbersTyped);
-  const std::string both = on_screen(kPromptLine + result_line(55));
-  EXPECT_EQ(t.screen_once_it_holds(both.size()), both);
   // Still running: waiting in the final read for Enter.
-  EXPECT_TRUE(t.waits_for_input());
-
-  t.type("\r");
-  EXPECT_EQ(t.finish(), 0);
-  EXPECT_EQ(t.screen(), both);
+  ends_after_the_sum(55, "\r");
 }
 
-TEST(AtTerminal, MalformedNumberShowsReportAtOnce) {
-  E2E_SKIP_WHERE_NOT_SHOWN(kWineDrawsTheConsole);
-  Terminal t;
-  ASSERT_TRUE(t.started());
-  const std::string prompt = on_screen(kPromptLine);
-  EXPECT_EQ(t.screen_once_it_holds(prompt.size()), prompt);
+TEST_F(AtTerminal, MalformedNumberShowsReportAtOnce) {
+  ASSERT_TRUE(opens_at_prompt());
+  Terminal& t = terminal();
   EXPECT_TRUE(t.waits_for_input());
   t.type("abc\r");
   EXPECT_EQ(t.finish(), 106);
-  ASSERT_EQ(t.screen().substr(0, prompt.size()), prompt);
-  expect_main_report(std::string_view(t.screen()).substr(prompt.size()), 106, 10, SOMMA_PATH,
+  ASSERT_EQ(t.screen().substr(0, prompt_.size()), prompt_);
+  expect_main_report(std::string_view(t.screen()).substr(prompt_.size()), 106, 10, SOMMA_PATH,
                      kShownLineEnd);
 }
 
 // Ctrl-C sends SIGINT, whose default the program keeps: it ends at once,
 // killed by the signal (130 in a shell), with nothing more written, after
 // one number as before any.
-TEST(AtTerminal, CtrlCEndsTheRunAtOnceWithNothingMoreWritten) {
-  E2E_SKIP_WHERE_NOT_SHOWN(kWineDrawsTheConsole);
+TEST_F(AtTerminal, CtrlCEndsTheRunAtOnceWithNothingMoreWritten) {
   for (const char* typed : {"", "1\r"}) {
     SCOPED_TRACE(testing::PrintToString(typed));
-    Terminal t;
-    ASSERT_TRUE(t.started());
-    const std::string prompt = on_screen(kPromptLine);
-    EXPECT_EQ(t.screen_once_it_holds(prompt.size()), prompt);
+    ASSERT_TRUE(opens_at_prompt());
+    Terminal& t = terminal();
     t.type(typed);
     EXPECT_TRUE(t.waits_for_input());
     t.type("\x03");
     EXPECT_EQ(t.finish(), -SIGINT);
-    EXPECT_EQ(t.screen(), prompt);
+    EXPECT_EQ(t.screen(), prompt_);
   }
 }
 
 // Each line of the report leaves on its own write: when the write of its
 // second line fails, the first line is on the screen and nothing after it,
 // and the status stays the number of the error being reported.
-TEST(AtTerminal, ReportLinesLeaveOneByOne) {
-  E2E_SKIP_WHERE_NOT_SHOWN(kWineDrawsTheConsole);
-  Terminal t({"SOMMA_TEST_FAIL_WRITE=3"}, SOMMA_FAULTY_PATH);
-  ASSERT_TRUE(t.started());
+TEST_F(AtTerminal, ReportLinesLeaveOneByOne) {
+  ASSERT_TRUE(opens({"SOMMA_TEST_FAIL_WRITE=3"}, SOMMA_FAULTY_PATH));
+  Terminal& t = terminal();
   t.type("abc\r");
   EXPECT_EQ(t.finish(), 106);
   const std::regex shape(on_screen(kPromptLine) + "Runtime error 106 at \\$[0-9A-F]{" +
@@ -99,13 +83,14 @@ struct FailedWriteCase {
 
 void PrintTo(const FailedWriteCase& c, std::ostream* os) { *os << c.name; }
 
-class FailedWriteAtTerminal : public testing::TestWithParam<FailedWriteCase> {};
+class FailedWriteAtTerminal : public AtTerminal,
+                              public testing::WithParamInterface<FailedWriteCase> {};
 
 TEST_P(FailedWriteAtTerminal, IsReportedAtItsLine) {
-  E2E_SKIP_WHERE_NOT_SHOWN(kWineDrawsTheConsole);
   const FailedWriteCase& c = GetParam();
-  Terminal t({"SOMMA_TEST_FAIL_WRITE=" + std::to_string(c.failing_write)}, SOMMA_FAULTY_PATH);
-  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(
+      opens({"SOMMA_TEST_FAIL_WRITE=" + std::to_string(c.failing_write)}, SOMMA_FAULTY_PATH));
+  Terminal& t = terminal();
   t.type(c.typed);
   EXPECT_EQ(t.finish(), 101);
   const std::string before = on_screen(c.shown_before_report);
@@ -124,25 +109,17 @@ INSTANTIATE_TEST_SUITE_P(
 // counts as 0, and so does the rest of its line at the next press.  After
 // two numbers the eight missing ones take two presses each, so the sum
 // appears after the sixteenth, and the seventeenth ends the final wait.
-TEST(AtTerminal, CtrlDEndsOneReadAtATime) {
-  E2E_SKIP_WHERE_NOT_SHOWN(kWineDrawsTheConsole);
-  Terminal t;
-  ASSERT_TRUE(t.started());
-  const std::string prompt = on_screen(kPromptLine);
-  EXPECT_EQ(t.screen_once_it_holds(prompt.size()), prompt);
+TEST_F(AtTerminal, CtrlDEndsOneReadAtATime) {
+  ASSERT_TRUE(opens_at_prompt());
+  Terminal& t = terminal();
   ASSERT_TRUE(t.type_into_waiting_read("1\r"));
   ASSERT_TRUE(t.type_into_waiting_read("2\r"));
   for (int press = 1; press <= 15; ++press) {
     ASSERT_TRUE(t.type_into_waiting_read("\x04")) << "press " << press;
   }
-  EXPECT_EQ(t.screen_now(), prompt) << "the sum before the sixteenth press";
+  EXPECT_EQ(t.screen_now(), prompt_) << "the sum before the sixteenth press";
   ASSERT_TRUE(t.type_into_waiting_read("\x04")) << "the final wait";
-  const std::string both = on_screen(kPromptLine + result_line(3));
-  EXPECT_EQ(t.screen_once_it_holds(both.size()), both);
-  ASSERT_TRUE(t.waits_for_input());
-  t.type("\x04");
-  EXPECT_EQ(t.finish(), 0);
-  EXPECT_EQ(t.screen(), both);
+  ends_after_the_sum(3, "\x04");
 }
 
 struct HangUpCase {
@@ -153,7 +130,7 @@ struct HangUpCase {
 
 void PrintTo(const HangUpCase& c, std::ostream* os) { *os << c.name; }
 
-class HangUpAtTerminal : public testing::TestWithParam<HangUpCase> {};
+class HangUpAtTerminal : public AtTerminal, public testing::WithParamInterface<HangUpCase> {};
 
 // A terminal that hangs up while the program waits for a number wakes the
 // read, which fails with EIO (run-time error 5, whose report is lost with
@@ -162,14 +139,10 @@ class HangUpAtTerminal : public testing::TestWithParam<HangUpCase> {};
 // the shell shows it) unless the program has ended first, with 5; ignored,
 // it leaves the program to end with 5.
 TEST_P(HangUpAtTerminal, EndsWithTheReadsErrorOrTheSignal) {
-  E2E_SKIP_WHERE_NOT_SHOWN(kWineDrawsTheConsole);
   const HangUpCase& c = GetParam();
-  Terminal t({}, SOMMA_PATH, c.hangup_ignored);
-  ASSERT_TRUE(t.started());
-  const std::string prompt = on_screen(kPromptLine);
-  EXPECT_EQ(t.screen_once_it_holds(prompt.size()), prompt);
-  ASSERT_TRUE(t.waits_for_input());
-  const int status = t.hang_up();
+  ASSERT_TRUE(opens_at_prompt(c.hangup_ignored));
+  ASSERT_TRUE(terminal().waits_for_input());
+  const int status = terminal().hang_up();
   EXPECT_NE(std::find(c.statuses.begin(), c.statuses.end(), status), c.statuses.end())
       << "status " << status;
 }

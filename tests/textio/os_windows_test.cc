@@ -1,7 +1,7 @@
 // The Windows operating-system layer: what it hands each of its six calls
-// and makes of their answers (the shared fake records both), how a failed
-// call becomes an I/O result by the error table, and a read of a broken
-// pipe as end of input.  The last tests run on real handles.
+// and makes of their answers (the shared fake records both), and how a
+// failed call becomes an I/O result by the error table.  What both
+// families' layers promise is tested once, in os_layer_test.cc.
 #include "textio/os_windows.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/textio/stream_fixture.h"
+#include "textio/device.h"
 #include "textio/os.h"
 #include "textio/read.h"
 #include "textio/standard_streams.h"
@@ -133,19 +134,6 @@ TEST_F(OsWindowsTest, FailedWriteIsMappedThenAWriteErrorOfTheStream) {
 
 // --- through the in-memory fake and its fault plan ---
 
-TEST_F(OsWindowsTest, BrokenPipeReadIsPlainEndOfInput) {
-  os.set_input("9\r\n");
-  os.read_plan = {.fail_at = 1, .fail_after = true, .error = ERROR_BROKEN_PIPE};
-  rtl::LONGINT n = 5;
-  rtl::read_integer(rtl::INPUT, n);
-  EXPECT_EQ(n, 0);
-  EXPECT_EQ(INOUTRES, 0);
-  EXPECT_EQ(rtl::ERRNO, 0);
-  rtl::read_line_end(rtl::INPUT);
-  EXPECT_EQ(INOUTRES, 0);
-  EXPECT_EQ(os.read_calls, 2);
-}
-
 TEST_F(OsWindowsTest, FailedReadAfterALineEndsTheNextNumber) {
   os.set_input("7\r\n8\r\n");
   os.read_plan = {.fail_at = 2, .error = ERROR_NOT_READY, .max_bytes = 3};
@@ -157,78 +145,6 @@ TEST_F(OsWindowsTest, FailedReadAfterALineEndsTheNextNumber) {
   rtl::read_integer(rtl::INPUT, n);
   EXPECT_EQ(INOUTRES, 152);
   EXPECT_EQ(n, 0);
-}
-
-// --- real handles ---
-
-// Closes a handle at the end of a test.
-struct Owned {
-  HANDLE h = INVALID_HANDLE_VALUE;
-  ~Owned() {
-    if (h != INVALID_HANDLE_VALUE && h != nullptr) {
-      CloseHandle(h);
-    }
-  }
-};
-
-TEST(RealOsWindowsTest, FilesAndPipesAreNoDevicesButNulIs) {
-  char dir[MAX_PATH];
-  char path[MAX_PATH];
-  ASSERT_NE(GetTempPathA(MAX_PATH, dir), 0U);
-  ASSERT_NE(GetTempFileNameA(dir, "som", 0, path), 0U);
-  Owned file{CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr)};
-  ASSERT_NE(file.h, INVALID_HANDLE_VALUE);
-  Owned read_end;
-  Owned write_end;
-  ASSERT_TRUE(CreatePipe(&read_end.h, &write_end.h, nullptr, 0));
-  Owned nul{CreateFileA("NUL", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr)};
-  ASSERT_NE(nul.h, INVALID_HANDLE_VALUE);
-
-  EXPECT_FALSE(rtl::DO_ISDEVICE(rtl::stream_handle(file.h)));
-  EXPECT_FALSE(rtl::DO_ISDEVICE(rtl::stream_handle(read_end.h)));
-  EXPECT_FALSE(rtl::DO_ISDEVICE(rtl::stream_handle(write_end.h)));
-  EXPECT_TRUE(rtl::DO_ISDEVICE(rtl::stream_handle(nul.h)));
-}
-
-// Windows answers ERROR_BROKEN_PIPE, which the layer reads as end of
-// input; Wine answers success with 0 bytes.  Either is the end of input.
-TEST(RealOsWindowsTest, PipeWhoseWriterHasGoneReadsAsEndOfInput) {
-  Owned read_end;
-  Owned write_end;
-  ASSERT_TRUE(CreatePipe(&read_end.h, &write_end.h, nullptr, 0));
-  DWORD n = 0;
-  ASSERT_TRUE(WriteFile(write_end.h, "5\r\n", 3, &n, nullptr));
-  CloseHandle(write_end.h);
-  write_end.h = INVALID_HANDLE_VALUE;
-  rtl::TEXTREC in;
-  rtl::OPENSTDIO(in, rtl::MODEINPUT, rtl::stream_handle(read_end.h));
-  rtl::INOUTRES = 0;
-  rtl::LONGINT values[3] = {-1, -1, -1};
-  for (rtl::LONGINT& v : values) {
-    rtl::read_integer(in, v);
-    rtl::read_line_end(in);
-  }
-  EXPECT_EQ(values[0], 5);
-  EXPECT_EQ(values[1], 0);
-  EXPECT_EQ(values[2], 0);
-  EXPECT_EQ(rtl::INOUTRES, 0);
-}
-
-TEST(RealOsWindowsTest, WriteToPipeWithoutReaderIsAFailedWrite) {
-  Owned read_end;
-  Owned write_end;
-  ASSERT_TRUE(CreatePipe(&read_end.h, &write_end.h, nullptr, 0));
-  CloseHandle(read_end.h);
-  read_end.h = INVALID_HANDLE_VALUE;
-  rtl::TEXTREC out;
-  rtl::OPENSTDIO(out, rtl::MODEOUTPUT, rtl::stream_handle(write_end.h));
-  rtl::INOUTRES = 0;
-  rtl::write_string(out, text("lost"), 0);
-  rtl::FLUSH(out);
-  EXPECT_EQ(rtl::INOUTRES, 101);
-  EXPECT_EQ(out.BUFINDEX, 0);
-  rtl::INOUTRES = 0;
 }
 
 }  // namespace
