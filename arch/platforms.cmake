@@ -19,6 +19,14 @@
 #                          the dynamically linked unit tests name
 #     VALGRIND)            valgrind has a tool for it
 #
+# A folder whose processor Windows runs on also states its Windows row:
+#
+#   somma_windows(<name, the download's: win32 or win64>
+#     MINGW <triple>       Debian's mingw-w64 cross compiler
+#                          (g++-mingw-w64-<processor>-posix) and its toolchain
+#                          file, cmake/toolchains/<triple>.cmake
+#     WINE <package>)      the part of Wine that runs its programs here
+#
 # Everything else (the toolchain, tools/deps, the package's architecture)
 # reads the rows through the functions below.  Included by the toolchain
 # file, arch/arch.cmake and tools/targets.cmake, in script mode too.
@@ -39,6 +47,18 @@ function(somma_platform name)
   foreach(key GNU MUSL BACKTRACE RUNNER LOADER MUSL_SOURCE VALGRIND)
     set_property(GLOBAL PROPERTY SOMMA_PLATFORM_${name}_${key} "${row_${key}}")
   endforeach()
+endfunction()
+
+function(somma_windows name)
+  cmake_parse_arguments(PARSE_ARGV 1 row "" "MINGW;WINE" "")
+  if(row_UNPARSED_ARGUMENTS OR NOT row_MINGW OR NOT row_WINE)
+    message(FATAL_ERROR "arch/${somma_folder}/processor.cmake: the Windows row ${name} needs "
+      "MINGW and WINE, and has no ${row_UNPARSED_ARGUMENTS}")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY SOMMA_WINDOWS_ROWS ${name})
+  set_property(GLOBAL PROPERTY SOMMA_WINDOWS_${name}_PROCESSOR ${somma_folder})
+  set_property(GLOBAL PROPERTY SOMMA_WINDOWS_${name}_MINGW ${row_MINGW})
+  set_property(GLOBAL PROPERTY SOMMA_WINDOWS_${name}_WINE ${row_WINE})
 endfunction()
 
 # Each folder's file in a scope of its own, so that no folder's settings
@@ -118,4 +138,26 @@ macro(somma_platform_facts somma_platform_name)
   if(SOMMA_RUNNER)
     set(SOMMA_RUNNER_PACKAGES qemu-user)
   endif()
+endmacro()
+
+# somma_windows_rows(<out>): every Windows row.
+function(somma_windows_rows out)
+  somma_platforms(unused)
+  get_property(rows GLOBAL PROPERTY SOMMA_WINDOWS_ROWS)
+  set(${out} ${rows} PARENT_SCOPE)
+endfunction()
+
+# somma_windows_facts(<name>): the Windows row as variables of the caller:
+#   SOMMA_PROCESSOR, SOMMA_MINGW_TRIPLE, SOMMA_WINDOWS_PACKAGES (the cross
+#   compiler, GCC's sources that libbacktrace is built from, zip, which
+#   makes the download's archive) and SOMMA_WINDOWS_RUNNER_PACKAGES (Wine,
+#   with the part that runs its programs).
+macro(somma_windows_facts somma_windows_name)
+  get_property(SOMMA_PROCESSOR GLOBAL PROPERTY SOMMA_WINDOWS_${somma_windows_name}_PROCESSOR)
+  get_property(SOMMA_MINGW_TRIPLE GLOBAL PROPERTY SOMMA_WINDOWS_${somma_windows_name}_MINGW)
+  get_property(somma_wine GLOBAL PROPERTY SOMMA_WINDOWS_${somma_windows_name}_WINE)
+  string(REGEX REPLACE "-.*" "" somma_cpu ${SOMMA_MINGW_TRIPLE})
+  string(REPLACE "_" "-" somma_cpu ${somma_cpu})
+  set(SOMMA_WINDOWS_PACKAGES g++-mingw-w64-${somma_cpu}-posix gcc-12-source zip)
+  set(SOMMA_WINDOWS_RUNNER_PACKAGES wine ${somma_wine})
 endmacro()

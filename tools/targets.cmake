@@ -22,19 +22,24 @@
 #     the preset release, the machine's own (<architecture> is dpkg's), and
 #     every configure preset that names a platform (SOMMA_PLATFORM, a Debian
 #     architecture); the Windows ones are the suites whose toolchain file is
-#     a mingw-w64 one, win32 or win64 by its processor.
+#     named by a Windows row's mingw-w64 triple (arch/platforms.cmake), and
+#     <architecture> is the row's name, the download's (win32).
+#
+#   cmake -DMODE=names -P tools/targets.cmake
+#     Every name of a processor that the rows give, one a line.
 #
 #   cmake -DMODE=needs -DFOR=<target> [-DRUN=1] -P tools/targets.cmake
 #     What building the package of <target> (a preset or a Debian
-#     architecture of the lines above, or "cross": every Linux target with a
-#     toolchain file) takes beyond the build tools, one a line: a Debian
+#     architecture of the lines above, "cross": every Linux target with a
+#     toolchain file, or "all") takes beyond the build tools, one a line: a Debian
 #     package, or "source:<package>=<version>" for a Debian source package
 #     that the build compiles (fetched into /usr/src/<package>).  With RUN=1
-#     also what running its programs here takes (qemu-user).  The machine's
-#     own target prints "build" and a Windows one "windows", which tools/deps
-#     answers itself.
+#     also what running its programs here takes (qemu-user, Wine).  The
+#     machine's own target prints "build", which tools/deps answers itself.
 cmake_minimum_required(VERSION 3.25)
 file(READ ${CMAKE_CURRENT_LIST_DIR}/../CMakePresets.json presets)
+include(${CMAKE_CURRENT_LIST_DIR}/../arch/platforms.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/musl-pin.cmake)
 
 # The member KEY of the preset named NAME in the list KIND, or "".
 function(preset_member out kind name key)
@@ -153,29 +158,52 @@ function(package_targets out)
       list(APPEND lines "${name}\tlinux\t${platform}")
     endif()
   endforeach()
+  somma_windows_rows(rows)
   suites(all)
   foreach(line IN LISTS all)
     string(REGEX REPLACE "\t.*" "" name "${line}")
     inherited_member(toolchain ${name} toolchainFile)
-    get_filename_component(toolchain "${toolchain}" NAME)
-    if(toolchain MATCHES "^([^-]+)-w64-mingw32")
-      set(bits 32)
-      if(CMAKE_MATCH_1 STREQUAL "x86_64")
-        set(bits 64)
+    get_filename_component(toolchain "${toolchain}" NAME_WE)
+    foreach(row IN LISTS rows)
+      somma_windows_facts(${row})
+      if(toolchain STREQUAL SOMMA_MINGW_TRIPLE)
+        list(APPEND lines "${name}\twindows\t${row}")
       endif()
-      list(APPEND lines "${name}\twindows\twin${bits}")
-    endif()
+    endforeach()
   endforeach()
   set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
+
+# Every name of a processor that the rows give: the folders, the Debian
+# architectures, the compilers' and musl's triples and their first words,
+# the runners, the Windows rows' compilers.
+function(processor_names out)
+  somma_platforms(platforms)
+  set(names "")
+  foreach(platform IN LISTS platforms)
+    somma_platform_facts(${platform})
+    string(REGEX REPLACE "-.*" "" cpu ${SOMMA_GNU_TRIPLE})
+    string(REGEX REPLACE "-.*" "" musl_cpu ${SOMMA_MUSL_TRIPLE})
+    list(APPEND names ${SOMMA_PROCESSOR} ${platform} ${SOMMA_GNU_TRIPLE} ${cpu} ${SOMMA_MUSL_TRIPLE}
+      ${musl_cpu} ${SOMMA_RUNNER})
+  endforeach()
+  somma_windows_rows(rows)
+  foreach(row IN LISTS rows)
+    somma_windows_facts(${row})
+    list(APPEND names ${SOMMA_MINGW_TRIPLE})
+  endforeach()
+  list(REMOVE_DUPLICATES names)
+  list(SORT names)
+  set(${out} ${names} PARENT_SCOPE)
 endfunction()
 
 if(NOT DEFINED MODE OR MODE STREQUAL "")
   suites(lines)
 elseif(MODE STREQUAL "packages")
   package_targets(lines)
+elseif(MODE STREQUAL "names")
+  processor_names(lines)
 elseif(MODE STREQUAL "needs")
-  include(${CMAKE_CURRENT_LIST_DIR}/../arch/platforms.cmake)
-  include(${CMAKE_CURRENT_LIST_DIR}/../cmake/musl-pin.cmake)
   package_targets(targets)
   set(lines "")
   set(matched OFF)
@@ -184,7 +212,8 @@ elseif(MODE STREQUAL "needs")
     list(GET row 0 preset)
     list(GET row 1 family)
     list(GET row 2 architecture)
-    if(FOR STREQUAL "cross")
+    if(FOR STREQUAL "all")
+    elseif(FOR STREQUAL "cross")
       inherited_member(toolchain ${preset} toolchainFile)
       if(NOT family STREQUAL "linux" OR NOT toolchain)
         continue()
@@ -194,7 +223,11 @@ elseif(MODE STREQUAL "needs")
     endif()
     set(matched ON)
     if(family STREQUAL "windows")
-      list(APPEND lines windows)
+      somma_windows_facts(${architecture})
+      list(APPEND lines ${SOMMA_WINDOWS_PACKAGES})
+      if(RUN)
+        list(APPEND lines ${SOMMA_WINDOWS_RUNNER_PACKAGES})
+      endif()
       continue()
     endif()
     inherited_member(toolchain ${preset} toolchainFile)
