@@ -52,6 +52,11 @@ std::vector<CallSite> calls_in(const std::string& program, const std::string& ro
   const std::regex instruction("^ *([0-9a-f]+):\t(.*)$");
   const std::regex target("[0-9a-f]+ <([^>+]+)(\\+0x([0-9a-f]+))?>$");
   const std::map<std::string, std::uintptr_t> entries = local_entries(program);
+  // A target inside a routine is a call only at its local entry.
+  const auto at_local_entry = [&entries](const std::string& symbol, const std::string& offset) {
+    const auto entry = entries.find(symbol);
+    return entry != entries.end() && entry->second == std::stoull(offset, nullptr, 16);
+  };
   std::vector<CallSite> calls;
   std::istringstream lines(listing);
   std::string line;
@@ -74,10 +79,8 @@ std::vector<CallSite> calls_in(const std::string& program, const std::string& ro
     text = text.substr(0, std::min(text.find_first_of("#;@"), text.find("//")));
     text.erase(text.find_last_not_of(" \t") + 1);
     std::smatch t;
-    // A target inside a routine is a call only at its local entry.
     last_was_call = std::regex_search(text, t, target) && t[1].str() != routine &&
-                    (!t[2].matched || (entries.count(t[1].str()) != 0 &&
-                                       entries.at(t[1].str()) == std::stoull(t[3].str(), nullptr, 16)));
+                    (!t[2].matched || at_local_entry(t[1].str(), t[3].str()));
     if (last_was_call) {
       calls.push_back({address, 0, t[1].str()});
     }
