@@ -7,6 +7,8 @@
 #   frame_record.h      the record of a routine, found from its frame address
 #   fault_registers.h   the fault context's registers that the handler reads
 #   outermost_call.S    the outermost call, whose frame links to nil
+#   entry_hook.S        where the processor's options need one, the routine
+#                       that every routine calls on entry
 #   kernel_floor.S      the benchmarks' bare exit
 #
 # The folder is chosen here, once, from the toolchain's processor, and the
@@ -39,6 +41,11 @@ if(WIN32)
   set(arch_sources outermost_call_windows.S walk_exit_windows.S)
 else()
   set(arch_sources outermost_call.S)
+  # The hook that the processor's options make every routine call, where
+  # they do (its folder says why).
+  if(EXISTS ${SOMMA_ARCH_DIR}/entry_hook.S)
+    list(APPEND arch_sources entry_hook.S)
+  endif()
 endif()
 list(TRANSFORM arch_sources PREPEND ${SOMMA_ARCH_DIR}/)
 add_library(arch STATIC ${arch_sources})
