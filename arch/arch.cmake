@@ -1,26 +1,38 @@
 # What differs by processor lives in arch/<processor>/, one folder for each,
-# and nowhere else: the frame record that the error report walks, the fault
-# context's registers, the outermost call, the benchmarks' bare exit, and
-# processor.cmake, the processor's row of settings:
+# and nowhere else: what a processor's folder does not hold it takes from
+# arch/generic/, the defaults that most processors share.  A folder holds
 #
-#   SOMMA_DEBIAN_ARCHITECTURE  Debian's name for it (the package's)
-#   SOMMA_MUSL_TRIPLE          the directory name of Debian's musl for it
-#   SOMMA_MUSL_BACKTRACE       COMPILER when the compiler's own libbacktrace
-#                              links with musl, SOURCE when the build makes
-#                              one against musl (cmake/musl.cmake)
-#   SOMMA_VALGRIND             whether valgrind has a tool for it
-#   SOMMA_PROCESSOR_OPTIONS    compile options that the frame record needs
+#   processor.cmake     its platforms' rows of facts (arch/platforms.cmake)
+#   frame_words.h       where the frame walk finds a caller in a frame record
+#   frame_record.h      the record of a routine, found from its frame address
+#   fault_registers.h   the fault context's registers that the handler reads
+#   outermost_call.S    the outermost call, whose frame links to nil
+#   entry_hook.S        where the processor's options need one, the routine
+#                       that every routine calls on entry
+#   kernel_floor.S      the benchmarks' bare exit
 #
-# The folder is chosen here, once, from the toolchain's processor; every
-# other file takes it from SOMMA_ARCH_DIR.  Its headers are reached as
-# "arch/<name>.h", through an include directory that holds that folder
-# alone: the bottom layer, which includes and links nothing of the others.
+# The folder is chosen here, once, from the toolchain's processor, and the
+# platform from the preset (SOMMA_PLATFORM), or else the folder's first row;
+# every other file takes them from SOMMA_ARCH_DIR and the row's variables.
+# Its headers are reached as "arch/<name>.h", through include directories
+# that hold that folder, then arch/generic: the bottom layer, which includes
+# and links nothing of the others.
+include(${CMAKE_CURRENT_LIST_DIR}/platforms.cmake)
 set(SOMMA_ARCH_DIR ${CMAKE_CURRENT_LIST_DIR}/${CMAKE_SYSTEM_PROCESSOR})
 if(NOT EXISTS ${SOMMA_ARCH_DIR}/processor.cmake)
   message(FATAL_ERROR "no folder arch/${CMAKE_SYSTEM_PROCESSOR} for this processor")
 endif()
 set(SOMMA_ARCH_DIR ${SOMMA_ARCH_DIR} CACHE INTERNAL "The processor's folder")
-include(${SOMMA_ARCH_DIR}/processor.cmake)
+if(SOMMA_PLATFORM)
+  set(somma_platform ${SOMMA_PLATFORM})
+else()
+  somma_platform_of_folder(somma_platform ${CMAKE_SYSTEM_PROCESSOR})
+endif()
+somma_platform_facts(${somma_platform})
+if(NOT SOMMA_PROCESSOR STREQUAL CMAKE_SYSTEM_PROCESSOR)
+  message(FATAL_ERROR "the platform ${somma_platform} is arch/${SOMMA_PROCESSOR}'s, not "
+    "arch/${CMAKE_SYSTEM_PROCESSOR}'s")
+endif()
 target_compile_options(frame_pointers INTERFACE ${SOMMA_PROCESSOR_OPTIONS})
 
 # The outermost call, in the object format of the platform family, and on
@@ -29,8 +41,14 @@ if(WIN32)
   set(arch_sources outermost_call_windows.S walk_exit_windows.S)
 else()
   set(arch_sources outermost_call.S)
+  # The hook that the processor's options make every routine call, where
+  # they do (its folder says why).
+  if(EXISTS ${SOMMA_ARCH_DIR}/entry_hook.S)
+    list(APPEND arch_sources entry_hook.S)
+  endif()
 endif()
 list(TRANSFORM arch_sources PREPEND ${SOMMA_ARCH_DIR}/)
 add_library(arch STATIC ${arch_sources})
 target_link_libraries(arch PRIVATE runtime_flags)
 somma_layer_headers(arch arch FOLDER ${SOMMA_ARCH_DIR})
+somma_layer_headers(arch arch_generic AS arch FOLDER ${CMAKE_CURRENT_LIST_DIR}/generic)

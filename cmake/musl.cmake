@@ -18,13 +18,20 @@
 #
 #   SOMMA_MUSL  ON by default on Linux where the compiler is GCC and musl
 #               for its processor is installed (Debian's musl-dev, of the
-#               target's architecture);
+#               target's architecture) or built from Debian's sources
+#               (cmake/musl-source.cmake);
 #               OFF builds the program against the system C library, static.
 
 # Debian's musl for the processor, under the name its row gives it
-# (arch/<processor>/processor.cmake).
-set(MUSL_INCLUDE_DIR /usr/include/${SOMMA_MUSL_TRIPLE})
-set(MUSL_LIBRARY_DIR /usr/lib/${SOMMA_MUSL_TRIPLE})
+# (arch/<processor>/processor.cmake), or the build's own from Debian's
+# sources where Debian ships none.
+if(SOMMA_MUSL_SOURCE AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
+   AND NOT SOMMA_SANITIZE AND NOT (DEFINED SOMMA_MUSL AND NOT SOMMA_MUSL))
+  include(${CMAKE_CURRENT_LIST_DIR}/musl-source.cmake)
+else()
+  set(MUSL_INCLUDE_DIR /usr/include/${SOMMA_MUSL_TRIPLE})
+  set(MUSL_LIBRARY_DIR /usr/lib/${SOMMA_MUSL_TRIPLE})
+endif()
 
 set(somma_musl_default OFF)
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"

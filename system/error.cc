@@ -2,6 +2,7 @@
 
 #include <stdint.h>
 
+#include "arch/frame_record.h"
 #include "report/frames.h"
 #include "report/walk_guard.h"
 #include "system/error_state.h"
@@ -10,7 +11,8 @@
 namespace rtl {
 
 void HANDLEERRORFRAME(LONGINT number, void* frame) {
-  HANDLEERRORADDRFRAME(number, GET_CALLER_ADDR(frame), GET_CALLER_FRAME(frame));
+  void* const record = frame_record_of(frame);
+  HANDLEERRORADDRFRAME(number, GET_CALLER_ADDR(record), GET_CALLER_FRAME(record));
 }
 
 void HANDLEERRORADDRFRAME(LONGINT number, void* address, void* frame) {

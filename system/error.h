@@ -6,7 +6,8 @@
 
 namespace rtl {
 
-// Reports an error for the routine that called the owner of `frame`.
+// Reports an error for the routine that called the owner of `frame`, the
+// owner's frame address (__builtin_frame_address(0) in it).
 [[noreturn]] void HANDLEERRORFRAME(LONGINT number, void* frame);
 
 // Records a run-time error and ends the program through HALT.  While the

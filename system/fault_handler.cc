@@ -4,6 +4,7 @@
 #include <ucontext.h>
 
 #include "arch/fault_context.h"
+#include "arch/frame_record.h"
 #include "report/walk_guard.h"
 #include "system/error.h"
 #include "system/error_state.h"
@@ -65,7 +66,7 @@ void on_fault(int /*signal*/, siginfo_t* info, void* context) {
   // it); the layer's own frame is where the chain of the program's frames
   // goes on.  Such a signal is taken only before the program ends, while
   // the layer's record of its call is still true.
-  void* frame = sent_from_outside(*info) ? os_call_frame() : nullptr;
+  void* frame = sent_from_outside(*info) ? frame_record_of(os_call_frame()) : nullptr;
   if (frame == nullptr) {
     frame = fault_frame(interrupted);
   }

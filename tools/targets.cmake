@@ -1,17 +1,45 @@
-# Prints the suites that ./test runs, as CMakePresets.json states them: every
-# test preset that inherits the hidden test preset "suite", in the file's
-# order, one line each:
-#
-#   <name> TAB <background> TAB <label>
-#
-# A suite's configure, build and test presets share its name.  <background>
-# is 1 when its configure preset (or one it inherits) names a toolchain file,
-# a build for another machine that ./test runs beside the machine's own, and
-# 0 otherwise; <label> is the test preset's displayName.
+# What CMakePresets.json and the platforms' rows (arch/*/processor.cmake)
+# say about the targets, for the scripts that build them.
 #
 #   cmake -P tools/targets.cmake
+#     The suites that ./test runs: every test preset that inherits the hidden
+#     test preset "suite", in the file's order, one line each:
+#
+#       <name> TAB <background> TAB <label>
+#
+#     A suite's configure, build and test presets share its name.
+#     <background> is 1 when its configure preset (or one it inherits) names
+#     a toolchain file, a build for another machine that ./test runs beside
+#     the machine's own, and 0 otherwise; <label> is the test preset's
+#     displayName.
+#
+#   cmake -DMODE=packages -P tools/targets.cmake
+#     Every target that makes a package, one line each:
+#
+#       <preset> TAB <family> TAB <architecture>
+#
+#     <family> is linux (a .deb) or windows (a zip).  The Linux targets are
+#     the preset release, the machine's own (<architecture> is dpkg's), and
+#     every configure preset that names a platform (SOMMA_PLATFORM, a Debian
+#     architecture); the Windows ones are the suites whose toolchain file is
+#     named by a Windows row's mingw-w64 triple (arch/platforms.cmake), and
+#     <architecture> is the row's name, the download's (win32).
+#
+#   cmake -DMODE=names -P tools/targets.cmake
+#     Every name of a processor that the rows give, one a line.
+#
+#   cmake -DMODE=needs -DFOR=<target> [-DRUN=1] -P tools/targets.cmake
+#     What building the package of <target> (a preset or a Debian
+#     architecture of the lines above, "cross": every Linux target with a
+#     toolchain file, or "all") takes beyond the build tools, one a line: a Debian
+#     package, or "source:<package>=<version>" for a Debian source package
+#     that the build compiles (fetched into /usr/src/<package>).  With RUN=1
+#     also what running its programs here takes (qemu-user, Wine).  The
+#     machine's own target prints "build", which tools/deps answers itself.
 cmake_minimum_required(VERSION 3.25)
 file(READ ${CMAKE_CURRENT_LIST_DIR}/../CMakePresets.json presets)
+include(${CMAKE_CURRENT_LIST_DIR}/../arch/platforms.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/musl-pin.cmake)
 
 # The member KEY of the preset named NAME in the list KIND, or "".
 function(preset_member out kind name key)
@@ -56,18 +84,173 @@ function(has_toolchain out name)
   endif()
 endfunction()
 
-string(JSON count LENGTH "${presets}" testPresets)
+# The value of KEY (a path of members) in the configure preset NAME or the
+# first one it inherits that has it, or "".
+function(inherited_member out name)
+  string(JSON value ERROR_VARIABLE missing GET "${presets}" configurePresets
+    ${index_${name}} ${ARGN})
+  if(NOT missing)
+    set(${out} "${value}" PARENT_SCOPE)
+    return()
+  endif()
+  set(${out} "" PARENT_SCOPE)
+  preset_member(inherits configurePresets ${name} inherits)
+  if(NOT inherits)
+    return()
+  endif()
+  if(NOT inherits MATCHES "^\\[")
+    set(inherits "[\"${inherits}\"]")
+  endif()
+  string(JSON n LENGTH "${inherits}")
+  math(EXPR last "${n} - 1")
+  foreach(i RANGE ${last})
+    string(JSON parent GET "${inherits}" ${i})
+    inherited_member(found ${parent} ${ARGN})
+    if(found)
+      set(${out} "${found}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
+string(JSON count LENGTH "${presets}" configurePresets)
 math(EXPR last "${count} - 1")
+set(configure_names "")
 foreach(i RANGE ${last})
-  string(JSON name GET "${presets}" testPresets ${i} name)
-  string(JSON inherits ERROR_VARIABLE none GET "${presets}" testPresets ${i} inherits)
-  if(none OR NOT (inherits STREQUAL "suite" OR inherits MATCHES "\"suite\""))
-    continue()
+  string(JSON name GET "${presets}" configurePresets ${i} name)
+  set(index_${name} ${i})
+  list(APPEND configure_names ${name})
+endforeach()
+
+# The suites, as ./test runs them: name, background, label.
+function(suites out)
+  set(lines "")
+  string(JSON count LENGTH "${presets}" testPresets)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    string(JSON name GET "${presets}" testPresets ${i} name)
+    string(JSON inherits ERROR_VARIABLE none GET "${presets}" testPresets ${i} inherits)
+    if(none OR NOT (inherits STREQUAL "suite" OR inherits MATCHES "\"suite\""))
+      continue()
+    endif()
+    string(JSON label ERROR_VARIABLE none GET "${presets}" testPresets ${i} displayName)
+    if(none)
+      set(label ${name})
+    endif()
+    has_toolchain(background ${name})
+    list(APPEND lines "${name}\t${background}\t${label}")
+  endforeach()
+  set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
+
+# The targets that make a package: preset, family, architecture.
+function(package_targets out)
+  execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE own
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(lines "release\tlinux\t${own}")
+  foreach(name IN LISTS configure_names)
+    string(JSON hidden ERROR_VARIABLE none GET "${presets}" configurePresets ${index_${name}} hidden)
+    if(hidden STREQUAL "ON")
+      continue()
+    endif()
+    inherited_member(platform ${name} cacheVariables SOMMA_PLATFORM)
+    if(platform)
+      list(APPEND lines "${name}\tlinux\t${platform}")
+    endif()
+  endforeach()
+  somma_windows_rows(rows)
+  suites(all)
+  foreach(line IN LISTS all)
+    string(REGEX REPLACE "\t.*" "" name "${line}")
+    inherited_member(toolchain ${name} toolchainFile)
+    get_filename_component(toolchain "${toolchain}" NAME_WE)
+    foreach(row IN LISTS rows)
+      somma_windows_facts(${row})
+      if(toolchain STREQUAL SOMMA_MINGW_TRIPLE)
+        list(APPEND lines "${name}\twindows\t${row}")
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
+
+# Every name of a processor that the rows give: the folders, the Debian
+# architectures, the compilers' and musl's triples and their first words,
+# the runners, the Windows rows' compilers.
+function(processor_names out)
+  somma_platforms(platforms)
+  set(names "")
+  foreach(platform IN LISTS platforms)
+    somma_platform_facts(${platform})
+    string(REGEX REPLACE "-.*" "" cpu ${SOMMA_GNU_TRIPLE})
+    string(REGEX REPLACE "-.*" "" musl_cpu ${SOMMA_MUSL_TRIPLE})
+    list(APPEND names ${SOMMA_PROCESSOR} ${platform} ${SOMMA_GNU_TRIPLE} ${cpu} ${SOMMA_MUSL_TRIPLE}
+      ${musl_cpu} ${SOMMA_RUNNER})
+  endforeach()
+  somma_windows_rows(rows)
+  foreach(row IN LISTS rows)
+    somma_windows_facts(${row})
+    list(APPEND names ${SOMMA_MINGW_TRIPLE})
+  endforeach()
+  list(REMOVE_DUPLICATES names)
+  list(SORT names)
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
+if(NOT DEFINED MODE OR MODE STREQUAL "")
+  suites(lines)
+elseif(MODE STREQUAL "packages")
+  package_targets(lines)
+elseif(MODE STREQUAL "names")
+  processor_names(lines)
+elseif(MODE STREQUAL "needs")
+  package_targets(targets)
+  set(lines "")
+  set(matched OFF)
+  foreach(line IN LISTS targets)
+    string(REPLACE "\t" ";" row "${line}")
+    list(GET row 0 preset)
+    list(GET row 1 family)
+    list(GET row 2 architecture)
+    if(FOR STREQUAL "all")
+    elseif(FOR STREQUAL "cross")
+      inherited_member(toolchain ${preset} toolchainFile)
+      if(NOT family STREQUAL "linux" OR NOT toolchain)
+        continue()
+      endif()
+    elseif(NOT (FOR STREQUAL preset OR FOR STREQUAL architecture))
+      continue()
+    endif()
+    set(matched ON)
+    if(family STREQUAL "windows")
+      somma_windows_facts(${architecture})
+      list(APPEND lines ${SOMMA_WINDOWS_PACKAGES})
+      if(RUN)
+        list(APPEND lines ${SOMMA_WINDOWS_RUNNER_PACKAGES})
+      endif()
+      continue()
+    endif()
+    inherited_member(toolchain ${preset} toolchainFile)
+    if(NOT toolchain)
+      list(APPEND lines build)
+      continue()
+    endif()
+    somma_platform_facts(${architecture})
+    list(APPEND lines ${SOMMA_DEBIAN_PACKAGES})
+    if(SOMMA_MUSL_SOURCE)
+      list(APPEND lines "source:musl=${SOMMA_MUSL_SOURCE_VERSION}")
+    endif()
+    if(RUN)
+      list(APPEND lines ${SOMMA_RUNNER_PACKAGES})
+    endif()
+  endforeach()
+  if(NOT matched)
+    message(FATAL_ERROR "no target '${FOR}' (cmake -DMODE=packages -P tools/targets.cmake)")
   endif()
-  string(JSON label ERROR_VARIABLE none GET "${presets}" testPresets ${i} displayName)
-  if(none)
-    set(label ${name})
-  endif()
-  has_toolchain(background ${name})
-  message(NOTICE "${name}\t${background}\t${label}")
+  list(REMOVE_DUPLICATES lines)
+else()
+  message(FATAL_ERROR "tools/targets.cmake: no mode '${MODE}'")
+endif()
+foreach(line IN LISTS lines)
+  message(NOTICE "${line}")
 endforeach()

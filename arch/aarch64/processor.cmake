@@ -1,6 +1,3 @@
 # AArch64.
-set(SOMMA_DEBIAN_ARCHITECTURE arm64)
-set(SOMMA_MUSL_TRIPLE aarch64-linux-musl)
-set(SOMMA_MUSL_BACKTRACE COMPILER)
-set(SOMMA_VALGRIND ON)
-set(SOMMA_PROCESSOR_OPTIONS "")
+somma_platform(arm64 GNU aarch64-linux-gnu MUSL aarch64-linux-musl BACKTRACE COMPILER
+  RUNNER qemu-aarch64 VALGRIND)

@@ -1,9 +1,11 @@
-# 32-bit ARM, hard-float (Debian's armhf).  Compiled in ARM state: in
-# Thumb-2 state the frame pointer (r7) does not point at a fixed record.
-# The cross compiler's libbacktrace calls the system C library's large-file
-# names (fcntl64), which musl does not have.
-set(SOMMA_DEBIAN_ARCHITECTURE armhf)
-set(SOMMA_MUSL_TRIPLE arm-linux-musleabihf)
-set(SOMMA_MUSL_BACKTRACE SOURCE)
-set(SOMMA_VALGRIND ON)
+# 32-bit ARM, compiled in ARM state: in Thumb-2 state the frame pointer (r7)
+# does not point at a fixed record.  Hard float (armhf) and soft float
+# (armel, the EABI with no floating-point registers) keep the same record.
+# The cross compilers' libbacktrace calls the system C library's large-file
+# names (fcntl64), which musl does not have.  valgrind has no tool for the
+# ARM processors that armel serves.
 set(SOMMA_PROCESSOR_OPTIONS -marm)
+somma_platform(armhf GNU arm-linux-gnueabihf MUSL arm-linux-musleabihf BACKTRACE SOURCE
+  RUNNER qemu-arm VALGRIND)
+somma_platform(armel GNU arm-linux-gnueabi MUSL arm-linux-musleabi BACKTRACE SOURCE
+  RUNNER qemu-arm)

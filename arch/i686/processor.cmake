@@ -1,8 +1,10 @@
-# 32-bit x86.  The cross compiler's libbacktrace calls the system C
-# library's large-file names (fcntl64, fstat64 with its struct stat64),
-# which musl, with its 64-bit times, does not have or lays out otherwise.
-set(SOMMA_DEBIAN_ARCHITECTURE i386)
-set(SOMMA_MUSL_TRIPLE i386-linux-musl)
-set(SOMMA_MUSL_BACKTRACE SOURCE)
-set(SOMMA_VALGRIND ON)
-set(SOMMA_PROCESSOR_OPTIONS "")
+# 32-bit x86, which an x86-64 machine runs itself: the unit tests, linked
+# dynamically, name the cross C library's own loader.  The cross compiler's
+# libbacktrace calls the system C library's large-file names (fcntl64,
+# fstat64 with its struct stat64), which musl, with its 64-bit times, does
+# not have or lays out otherwise.
+somma_platform(i386 GNU i686-linux-gnu MUSL i386-linux-musl BACKTRACE SOURCE LOADER ld-linux.so.2
+  VALGRIND)
+# Windows on it: mingw-w64's compiler, and Wine's 32-bit part, from the
+# i386 architecture.
+somma_windows(win32 MINGW i686-w64-mingw32 WINE wine32:i386)

@@ -1,6 +1,4 @@
 # 64-bit x86.
-set(SOMMA_DEBIAN_ARCHITECTURE amd64)
-set(SOMMA_MUSL_TRIPLE x86_64-linux-musl)
-set(SOMMA_MUSL_BACKTRACE COMPILER)
-set(SOMMA_VALGRIND ON)
-set(SOMMA_PROCESSOR_OPTIONS "")
+somma_platform(amd64 GNU x86_64-linux-gnu MUSL x86_64-linux-musl BACKTRACE COMPILER VALGRIND)
+# Windows on it: mingw-w64's compiler, and Wine's 64-bit loader.
+somma_windows(win64 MINGW x86_64-w64-mingw32 WINE wine64)

@@ -4,12 +4,42 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <sstream>
 
 #include "run_program.h"
 
 namespace e2e {
+
+namespace {
+
+// The offset of the local entry point of each routine of `program` that has
+// one, by symbol: in the 64-bit POWER ELFv2 ABI a routine that sets up its
+// TOC pointer starts with the instructions that do it, and a call from the
+// same module skips them, to the local entry.  The symbol table shows the
+// symbol's st_other after its size; its bits 5 to 7 give the offset, as
+// ((1 << v) >> 2) instructions.  No routine has one on other processors.
+std::map<std::string, std::uintptr_t> local_entries(const std::string& program) {
+  const std::string table = tool(OBJDUMP_PATH, {"-t", program});
+  const std::regex symbol(R"(^[0-9a-f]+ .* F \S+\t[0-9a-f]+ 0x([0-9a-f]+) (\S+)$)");
+  std::map<std::string, std::uintptr_t> entries;
+  std::istringstream lines(table);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::smatch m;
+    if (std::regex_match(line, m, symbol)) {
+      const unsigned long other = std::stoul(m[1].str(), nullptr, 16);
+      const std::uintptr_t offset = ((std::uintptr_t{1} << ((other >> 5) & 7)) >> 2) * 4;
+      if (offset != 0) {
+        entries[m[2].str()] = offset;
+      }
+    }
+  }
+  return entries;
+}
+
+}  // namespace
 
 std::vector<CallSite> calls_in(const std::string& program, const std::string& routine) {
   // One line per instruction, "  ADDRESS:\tMNEMONIC OPERANDS", without the
@@ -20,7 +50,13 @@ std::vector<CallSite> calls_in(const std::string& program, const std::string& ro
   const std::string listing =
       tool(OBJDUMP_PATH, {"-d", "--no-show-raw-insn", "--disassemble=" + routine, program});
   const std::regex instruction("^ *([0-9a-f]+):\t(.*)$");
-  const std::regex target("[0-9a-f]+ <([^>+]+)>$");
+  const std::regex target("[0-9a-f]+ <([^>+]+)(\\+0x([0-9a-f]+))?>$");
+  const std::map<std::string, std::uintptr_t> entries = local_entries(program);
+  // A target inside a routine is a call only at its local entry.
+  const auto at_local_entry = [&entries](const std::string& symbol, const std::string& offset) {
+    const auto entry = entries.find(symbol);
+    return entry != entries.end() && entry->second == std::stoull(offset, nullptr, 16);
+  };
   std::vector<CallSite> calls;
   std::istringstream lines(listing);
   std::string line;
@@ -43,7 +79,8 @@ std::vector<CallSite> calls_in(const std::string& program, const std::string& ro
     text = text.substr(0, std::min(text.find_first_of("#;@"), text.find("//")));
     text.erase(text.find_last_not_of(" \t") + 1);
     std::smatch t;
-    last_was_call = std::regex_search(text, t, target) && t[1].str() != routine;
+    last_was_call = std::regex_search(text, t, target) && t[1].str() != routine &&
+                    (!t[2].matched || at_local_entry(t[1].str(), t[3].str()));
     if (last_was_call) {
       calls.push_back({address, 0, t[1].str()});
     }

@@ -17,9 +17,10 @@ struct CallSite {
 };
 
 // The instructions of `routine` in `program` (a file that keeps its symbols)
-// that name the start of a routine as their target, in the order of their
-// addresses: the calls, whatever the processor calls them, found by the
-// target the disassembler names.  A test failure, and nothing, when the
+// that name the start of a routine (or its local entry, where the ABI has
+// one) as their target, in the order of their addresses: the calls,
+// whatever the processor calls them, found by the target the disassembler
+// names.  A test failure, and nothing, when the
 // disassembler cannot show the routine.
 std::vector<CallSite> calls_in(const std::string& program, const std::string& routine);
 

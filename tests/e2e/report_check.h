@@ -17,9 +17,9 @@ inline std::string result_line(long long sum) {
 // An address in the report: one hexadecimal digit per 4 bits of a pointer,
 // the program's pointer, which a test build for another platform names.
 #if defined(E2E_ADDRESS_DIGITS)
-inline constexpr int kAddressDigits = E2E_ADDRESS_DIGITS;
+inline const int kAddressDigits = E2E_ADDRESS_DIGITS;
 #else
-inline constexpr int kAddressDigits = 2 * sizeof(void*);
+inline const int kAddressDigits = 2 * sizeof(void*);
 #endif
 
 struct MainReport {

@@ -1,0 +1,163 @@
+# The platforms' rows.  A processor is a folder of arch/, and its
+# processor.cmake states the facts of each platform that it serves (one
+# row for each Debian architecture with that frame layout), once:
+#
+#   set(SOMMA_PROCESSOR_OPTIONS ...)  compile options that the frame record
+#                                     needs, for every row of the folder
+#   somma_platform(<Debian architecture>
+#     GNU <triple>         Debian's cross compiler (g++-<triple>) and the root
+#                          of its C library, /usr/<triple>
+#     MUSL <triple>        musl's directory name for it
+#     MUSL_SOURCE          when Debian has no musl-dev for it: the build makes
+#                          musl from Debian's source package
+#                          (cmake/musl-source.cmake)
+#     BACKTRACE COMPILER   the compiler's own libbacktrace links with musl
+#     BACKTRACE SOURCE     the build makes one against musl (cmake/musl.cmake)
+#     RUNNER <program>     the qemu-user program that runs its programs here;
+#                          none when the machine runs them itself
+#     LOADER <file>        then: the loader in the cross C library's lib/ that
+#                          the dynamically linked unit tests name
+#     VALGRIND)            valgrind has a tool for it
+#
+# A folder whose processor Windows runs on also states its Windows row:
+#
+#   somma_windows(<name, the download's: win32 or win64>
+#     MINGW <triple>       Debian's mingw-w64 cross compiler
+#                          (g++-mingw-w64-<processor>-posix) and its toolchain
+#                          file, cmake/toolchains/<triple>.cmake
+#     WINE <package>)      the part of Wine that runs its programs here
+#
+# Everything else (the toolchain, tools/deps, the package's architecture)
+# reads the rows through the functions below.  Included by the toolchain
+# file, arch/arch.cmake and tools/targets.cmake, in script mode too.
+include_guard(GLOBAL)
+
+set(SOMMA_ARCH_ROOT ${CMAKE_CURRENT_LIST_DIR})
+
+function(somma_platform name)
+  cmake_parse_arguments(PARSE_ARGV 1 row "MUSL_SOURCE;VALGRIND" "GNU;MUSL;BACKTRACE;RUNNER;LOADER"
+    "")
+  if(row_UNPARSED_ARGUMENTS OR NOT row_GNU OR NOT row_MUSL OR NOT row_BACKTRACE)
+    message(FATAL_ERROR "arch/${somma_folder}/processor.cmake: the row ${name} needs GNU, MUSL and "
+      "BACKTRACE, and has no ${row_UNPARSED_ARGUMENTS}")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY SOMMA_PLATFORMS ${name})
+  set_property(GLOBAL PROPERTY SOMMA_PLATFORM_${name}_PROCESSOR ${somma_folder})
+  set_property(GLOBAL PROPERTY SOMMA_PLATFORM_${name}_OPTIONS "${SOMMA_PROCESSOR_OPTIONS}")
+  foreach(key GNU MUSL BACKTRACE RUNNER LOADER MUSL_SOURCE VALGRIND)
+    set_property(GLOBAL PROPERTY SOMMA_PLATFORM_${name}_${key} "${row_${key}}")
+  endforeach()
+endfunction()
+
+function(somma_windows name)
+  cmake_parse_arguments(PARSE_ARGV 1 row "" "MINGW;WINE" "")
+  if(row_UNPARSED_ARGUMENTS OR NOT row_MINGW OR NOT row_WINE)
+    message(FATAL_ERROR "arch/${somma_folder}/processor.cmake: the Windows row ${name} needs "
+      "MINGW and WINE, and has no ${row_UNPARSED_ARGUMENTS}")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY SOMMA_WINDOWS_ROWS ${name})
+  set_property(GLOBAL PROPERTY SOMMA_WINDOWS_${name}_PROCESSOR ${somma_folder})
+  set_property(GLOBAL PROPERTY SOMMA_WINDOWS_${name}_MINGW ${row_MINGW})
+  set_property(GLOBAL PROPERTY SOMMA_WINDOWS_${name}_WINE ${row_WINE})
+endfunction()
+
+# Each folder's file in a scope of its own, so that no folder's settings
+# reach another's rows.
+function(somma_read_folder folder)
+  set(somma_folder ${folder})
+  set(SOMMA_PROCESSOR_OPTIONS "")
+  include(${SOMMA_ARCH_ROOT}/${folder}/processor.cmake)
+endfunction()
+
+# somma_platforms(<out>): every platform, folder by folder in name order.
+function(somma_platforms out)
+  get_property(read GLOBAL PROPERTY SOMMA_PLATFORMS_READ)
+  if(NOT read)
+    file(GLOB files RELATIVE ${SOMMA_ARCH_ROOT} ${SOMMA_ARCH_ROOT}/*/processor.cmake)
+    list(SORT files)
+    foreach(file IN LISTS files)
+      get_filename_component(folder ${file} DIRECTORY)
+      somma_read_folder(${folder})
+    endforeach()
+    set_property(GLOBAL PROPERTY SOMMA_PLATFORMS_READ ON)
+  endif()
+  get_property(platforms GLOBAL PROPERTY SOMMA_PLATFORMS)
+  set(${out} ${platforms} PARENT_SCOPE)
+endfunction()
+
+# somma_platform_of_folder(<out> <folder>): the folder's first row, the
+# platform of a build that names none (the machine's own, Windows).
+function(somma_platform_of_folder out folder)
+  somma_platforms(platforms)
+  foreach(platform IN LISTS platforms)
+    get_property(processor GLOBAL PROPERTY SOMMA_PLATFORM_${platform}_PROCESSOR)
+    if(processor STREQUAL folder)
+      set(${out} ${platform} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
+# somma_platform_facts(<platform>): the row as variables of the caller:
+#   SOMMA_PROCESSOR (its folder), SOMMA_DEBIAN_ARCHITECTURE, SOMMA_GNU_TRIPLE,
+#   SOMMA_MUSL_TRIPLE, SOMMA_MUSL_SOURCE, SOMMA_MUSL_BACKTRACE, SOMMA_RUNNER,
+#   SOMMA_LOADER, SOMMA_VALGRIND, SOMMA_PROCESSOR_OPTIONS, and
+#   SOMMA_DEBIAN_PACKAGES: what a cross build for it installs (its cross
+#   compiler with its binutils and libbacktrace, musl of its architecture,
+#   GCC's sources where a libbacktrace is built against musl, make where
+#   musl is built from its sources) and SOMMA_RUNNER_PACKAGES, what running
+#   its programs here takes (qemu-user).
+macro(somma_platform_facts somma_platform_name)
+  somma_platforms(somma_known)
+  if(NOT "${somma_platform_name}" IN_LIST somma_known)
+    message(FATAL_ERROR "no platform '${somma_platform_name}' in arch/*/processor.cmake "
+      "(${somma_known})")
+  endif()
+  set(SOMMA_DEBIAN_ARCHITECTURE ${somma_platform_name})
+  foreach(somma_pair PROCESSOR:PROCESSOR GNU_TRIPLE:GNU MUSL_TRIPLE:MUSL MUSL_SOURCE:MUSL_SOURCE
+      MUSL_BACKTRACE:BACKTRACE RUNNER:RUNNER LOADER:LOADER VALGRIND:VALGRIND
+      PROCESSOR_OPTIONS:OPTIONS)
+    string(REPLACE ":" ";" somma_pair ${somma_pair})
+    list(GET somma_pair 0 somma_variable)
+    list(GET somma_pair 1 somma_key)
+    get_property(SOMMA_${somma_variable} GLOBAL PROPERTY
+      SOMMA_PLATFORM_${somma_platform_name}_${somma_key})
+  endforeach()
+  set(SOMMA_DEBIAN_PACKAGES g++-${SOMMA_GNU_TRIPLE})
+  string(REPLACE "_" "-" SOMMA_DEBIAN_PACKAGES "${SOMMA_DEBIAN_PACKAGES}")
+  if(SOMMA_MUSL_SOURCE)
+    list(APPEND SOMMA_DEBIAN_PACKAGES make)
+  else()
+    list(APPEND SOMMA_DEBIAN_PACKAGES musl-dev:${somma_platform_name})
+  endif()
+  if(SOMMA_MUSL_BACKTRACE STREQUAL "SOURCE")
+    list(APPEND SOMMA_DEBIAN_PACKAGES gcc-12-source)
+  endif()
+  set(SOMMA_RUNNER_PACKAGES "")
+  if(SOMMA_RUNNER)
+    set(SOMMA_RUNNER_PACKAGES qemu-user)
+  endif()
+endmacro()
+
+# somma_windows_rows(<out>): every Windows row.
+function(somma_windows_rows out)
+  somma_platforms(unused)
+  get_property(rows GLOBAL PROPERTY SOMMA_WINDOWS_ROWS)
+  set(${out} ${rows} PARENT_SCOPE)
+endfunction()
+
+# somma_windows_facts(<name>): the Windows row as variables of the caller:
+#   SOMMA_PROCESSOR, SOMMA_MINGW_TRIPLE, SOMMA_WINDOWS_PACKAGES (the cross
+#   compiler, GCC's sources that libbacktrace is built from, zip, which
+#   makes the download's archive) and SOMMA_WINDOWS_RUNNER_PACKAGES (Wine,
+#   with the part that runs its programs).
+macro(somma_windows_facts somma_windows_name)
+  get_property(SOMMA_PROCESSOR GLOBAL PROPERTY SOMMA_WINDOWS_${somma_windows_name}_PROCESSOR)
+  get_property(SOMMA_MINGW_TRIPLE GLOBAL PROPERTY SOMMA_WINDOWS_${somma_windows_name}_MINGW)
+  get_property(somma_wine GLOBAL PROPERTY SOMMA_WINDOWS_${somma_windows_name}_WINE)
+  string(REGEX REPLACE "-.*" "" somma_cpu ${SOMMA_MINGW_TRIPLE})
+  string(REPLACE "_" "-" somma_cpu ${somma_cpu})
+  set(SOMMA_WINDOWS_PACKAGES g++-mingw-w64-${somma_cpu}-posix gcc-12-source zip)
+  set(SOMMA_WINDOWS_RUNNER_PACKAGES wine ${somma_wine})
+endmacro()

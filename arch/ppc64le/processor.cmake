@@ -1,0 +1,10 @@
+# 64-bit little-endian POWER, the ELFv2 ABI: every frame keeps a back chain.
+# A routine that calls nothing may still allocate a frame without saving
+# its return address, which stays in the link register: the slot where the
+# walk reads it then holds the return address of an earlier call.  Compiled
+# with -pg, every routine calls the entry hook (entry_hook.S) and so saves
+# its return address before it allocates its frame; no compiler option
+# keeps such a routine's record otherwise.
+set(SOMMA_PROCESSOR_OPTIONS -pg)
+somma_platform(ppc64el GNU powerpc64le-linux-gnu MUSL powerpc64le-linux-musl BACKTRACE COMPILER
+  RUNNER qemu-ppc64le VALGRIND)

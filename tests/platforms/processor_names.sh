@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# What differs by processor lives in arch/: no other file names a processor
+# on a line that is not a comment, neither by a name that the platforms'
+# rows give it (its folder, Debian architecture, triples, runner:
+# tools/targets.cmake -DMODE=names) nor by its compiler's own macro.  The
+# places that list the targets for their readers may: the presets, the
+# documentation (Markdown files and the manual page) and the packaging's
+# generated lists (THIRD-PARTY-NOTICES, the changelog).
+#   processor_names.sh SOURCE_DIR CMAKE
+set -uo pipefail
+source_dir=$1
+cmake=$2
+cd "$source_dir" || exit 1
+
+mapfile -t names < <("$cmake" -DMODE=names -P tools/targets.cmake 2>&1)
+if ((${#names[@]} < 2)); then
+  echo "the rows give no names: ${names[*]}"
+  exit 1
+fi
+# The names as whole words: a hyphen or a dot ends one, a letter, a digit or
+# an underscore does not (arm64 is not arm, -marm names no processor).
+words=$(printf '%s\n' "${names[@]}" | sed 's/[.+]/\\&/g' | paste -sd '|')
+pattern="(^|[^A-Za-z0-9_])($words)([^A-Za-z0-9_]|$)"
+# The compilers' processor macros (GCC's, Clang's and MSVC's spellings).
+macros='__(x86_64|amd64|i[3-6]86|aarch64|arm|thumb2?|s390x?|powerpc(64)?|PPC(64)?|ppc(64)?)__'
+macros+='|__ARM_[A-Za-z0-9_]+|__riscv[A-Za-z0-9_]*|__mips[A-Za-z0-9_]*|_M_(X64|AMD64|IX86|ARM64?)'
+
+# Files that the windows build's own work moves into arch/ (its pieces are
+# named here until then, each with what it names).
+pending=(
+  tests/e2e/windows/                      # mingw-w64's tools by their triple, the COFF machines
+  cmake/toolchains/i686-w64-mingw32.cmake # the Windows toolchain's processor and triple
+  packaging/notices-texts.sh              # mingw-w64's package by its processor
+)
+
+found=0
+while IFS= read -r -d '' file; do
+  case $file in
+    ./arch/* | ./CMakePresets.json | *.md | *.1 | ./THIRD-PARTY-NOTICES | ./packaging/changelog) continue ;;
+    ./tests/platforms/processor_names.sh) continue ;;
+  esac
+  skip=
+  for p in "${pending[@]}"; do
+    [[ ${file#./} == "$p"* ]] && skip=1
+  done
+  [[ -z $skip ]] || continue
+  # Lines that are not comments: a whole-line comment of the shell, CMake,
+  # C++ or assembly, or a comment after code, is dropped before the test.
+  hits=$(grep -nIE "$pattern|$macros" "$file" |
+    sed -E 's/^([0-9]+):/\1\t/' |
+    awk -F'\t' '{ line = $2; sub(/^[ \t]*/, "", line)
+                  if (line ~ /^(#|\/\/|\/\*|\*|;)/) next
+                  sub(/[ \t]+(#|\/\/).*$/, "", line)
+                  print $1 "\t" line }' |
+    grep -E "	.*($pattern|$macros)")
+  if [[ -n $hits ]]; then
+    while IFS=$'\t' read -r number line; do
+      echo "${file#./}:$number: $line"
+    done <<<"$hits"
+    found=1
+  fi
+done < <(find . \( -path ./.git -o -path ./build \) -prune -o -type f -print0)
+if ((found)); then
+  echo "A processor named outside arch/ (above): its facts belong in its folder, arch/<processor>/"
+  exit 1
+fi
+echo "no processor named outside arch/, the presets, the docs and the packaging's lists"
