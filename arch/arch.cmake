@@ -1,6 +1,7 @@
 # What differs by processor lives in arch/<processor>/, one folder for each,
 # and nowhere else: the frame record that the error report walks, the fault
-# context's registers, the outermost call, the benchmarks' bare exit, and
+# context's registers, the outermost call, the call on another stack (the
+# report's own), the benchmarks' bare exit, and
 # processor.cmake, the processor's row of settings:
 #
 #   SOMMA_DEBIAN_ARCHITECTURE  Debian's name for it (the package's)
@@ -28,7 +29,7 @@ target_compile_options(frame_pointers INTERFACE ${SOMMA_PROCESSOR_OPTIONS})
 if(WIN32)
   set(arch_sources outermost_call_windows.S walk_exit_windows.S)
 else()
-  set(arch_sources outermost_call.S)
+  set(arch_sources outermost_call.S call_on_stack.S)
 endif()
 list(TRANSFORM arch_sources PREPEND ${SOMMA_ARCH_DIR}/)
 add_library(arch STATIC ${arch_sources})

@@ -1,6 +1,23 @@
 #include "report/line_info.h"
 
+#include "report/own_stack.h"
+
 namespace rtl {
+
+namespace {
+
+struct Find {
+  uintptr_t pc;
+  LineTableEntry* found;
+  bool ok;
+};
+
+void find(void* argument) {
+  auto& f = *static_cast<Find*>(argument);
+  f.ok = line_table.find(f.pc, *f.found);
+}
+
+}  // namespace
 
 bool GETLINEINFO(const void* address, SHORTSTRING<255>& routine, SHORTSTRING<255>& source,
                  LONGINT& line) {
@@ -9,7 +26,11 @@ bool GETLINEINFO(const void* address, SHORTSTRING<255>& routine, SHORTSTRING<255
   line = 0;
   LineTableEntry found;
   found.line = 0;
-  if (!line_table.find(reinterpret_cast<uintptr_t>(address) - 1, found)) {
+  // On the run-time library's own stack: the table's reader takes more
+  // room than the program's stack may have left.
+  Find f{reinterpret_cast<uintptr_t>(address) - 1, &found, false};
+  run_on_own_stack(find, &f);
+  if (!f.ok) {
     return false;
   }
   append(routine, plain_routine_name(found.routine));

@@ -4,6 +4,7 @@
 #include <ucontext.h>
 
 #include "arch/fault_context.h"
+#include "report/own_stack.h"
 #include "report/walk_guard.h"
 #include "system/error.h"
 #include "system/error_state.h"
@@ -13,12 +14,6 @@
 namespace rtl {
 
 namespace {
-
-// Each exit sequence that a fault starts runs inside the one before on this
-// stack: 4 KiB of it on x86-64 and 5.6 KiB on AArch64 (under qemu), the
-// first line lookup 6.5 KiB more, and a signal ignored on top of them one
-// frame.  MAX_FAULT_EXITS of them leave more than half of the stack unused.
-alignas(16) char fault_stack[64 * 1024];
 
 // The faults that the handler takes, blocked while it decides what a fault
 // means and again from the withdrawal of the handler to the process exit.
@@ -93,8 +88,10 @@ void set_fault_action(void (*handler)(int, siginfo_t*, void*)) {
 
 void install_fault_handler() {
   stack_t stack = {};
-  stack.ss_sp = fault_stack;
-  stack.ss_size = sizeof fault_stack;
+  // Each exit sequence that a fault starts runs inside the one before on
+  // the run-time library's own stack.
+  stack.ss_sp = own_stack_base();
+  stack.ss_size = OWN_STACK_SIZE;
   sigaltstack(&stack, nullptr);
   set_fault_action(on_fault);
   // Blocked, a fault sent from outside would never reach the handler, and
