@@ -92,11 +92,18 @@ LiveRun::LiveRun(const LiveOptions& options) : program_(options.program) {
   }
 
   std::vector<std::string> argv_strings = command_line(options.program, {});
-  std::vector<std::string> env_strings = environment(options.env);
+  const bool emulated = argv_strings.front() != options.program;
+  std::vector<std::string> env = options.env;
+  if (options.stack_limit >= 0 && emulated) {
+    env.push_back("QEMU_STACK_SIZE=" + std::to_string(options.stack_limit));
+  }
+  std::vector<std::string> env_strings = environment(env);
   std::vector<char*> argv = pointers(argv_strings);
   std::vector<char*> envp = pointers(env_strings);
   const auto limit = static_cast<rlim_t>(options.file_size_limit);
   const bool limited = options.file_size_limit >= 0;
+  const auto stack = static_cast<rlim_t>(options.stack_limit);
+  const bool stack_limited = options.stack_limit >= 0 && !emulated;
   const pid_t pid = fork();
   if (pid == 0) {
     // Only async-signal-safe calls between fork and exec.  The child starts
@@ -111,6 +118,14 @@ LiveRun::LiveRun(const LiveOptions& options) : program_(options.program) {
     if (limited) {
       const rlimit size = {limit, limit};
       if (setrlimit(RLIMIT_FSIZE, &size) != 0) {
+        _exit(126);
+      }
+    }
+    if (stack_limited) {
+      rlimit size = {};
+      getrlimit(RLIMIT_STACK, &size);
+      size.rlim_cur = stack;
+      if (setrlimit(RLIMIT_STACK, &size) != 0) {
         _exit(126);
       }
     }
