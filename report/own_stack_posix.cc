@@ -1,6 +1,6 @@
-#include "report/own_stack.h"
-
 #include <stdint.h>
+
+#include "report/own_stack.h"
 
 extern "C" {
 // arch/<processor>/call_on_stack.S
