@@ -79,7 +79,10 @@ bool os_write(OSHANDLE handle, const void* buf, size_t count, size_t& written) {
 
 bool os_is_char_device(OSHANDLE handle) {
   struct stat st = {};
-  return os_calls.fstat(handle, &st) == 0 && S_ISCHR(st.st_mode);
+  call_frame = __builtin_frame_address(0);
+  const int result = os_calls.fstat(handle, &st);
+  call_frame = nullptr;
+  return result == 0 && S_ISCHR(st.st_mode);
 }
 
 LONGINT os_last_error() { return errno; }
