@@ -4,6 +4,7 @@
 #include "report/dump_stack.h"
 #include "report/hexstr.h"
 #include "report/own_stack.h"
+#include "textio/os.h"
 #include "textio/standard_streams.h"
 #include "textio/write.h"
 
@@ -22,6 +23,11 @@ void write_report(void* argument) {
   // Its own stream on standard output, not the program's OUTPUT: whatever
   // the program wrote leaves first, when the exit sequence writes out.
   TEXTREC& f = STDOUT;
+  // A fault that arrives before the start-up has opened the stream, or
+  // while it opens it, still reports on standard output.
+  if (f.MODE != MODEOUTPUT || f.TRANSFEROP == nullptr) {
+    OPENSTDIO(f, MODEOUTPUT, os_std_handle(StdHandle::kOutput));
+  }
   write_string(f, literal("Runtime error "), 0);
   write_unsigned_integer(f, r.code, 0);
   write_string(f, literal(" at $"), 0);

@@ -142,6 +142,7 @@ void set_fault_action(void (*handler)(int, siginfo_t*, void*)) {
 
 void install_fault_handler(const void* top) {
   stack_top = top;
+  note_call_frame(__builtin_frame_address(0));
   stack_t stack = {};
   // Each exit sequence that a fault starts runs inside the one before on
   // the run-time library's own stack.
@@ -153,6 +154,7 @@ void install_fault_handler(const void* top) {
   // one of the program's own would end it at once.
   const sigset_t faults = fault_signals();
   sigprocmask(SIG_UNBLOCK, &faults, nullptr);
+  note_call_frame(nullptr);
 }
 
 void withdraw_fault_handler() {
