@@ -160,6 +160,7 @@ class FloodOfFaults : public testing::TestWithParam<FloodCase> {};
 // it ends, change nothing, however they nest.
 TEST_P(FloodOfFaults, EndsWithOneReport) {
   E2E_SKIP_WHERE_NOT_SHOWN(kWineHasNoSignalsFromOutside);
+  E2E_SKIP_WHERE_NOT_SHOWN(kEmulatorLosesSignalFloods);
   const FloodCase& c = GetParam();
   const Sender sender = sender_of_many();
   LiveOptions options;
