@@ -205,6 +205,11 @@ bool LiveRun::send(int signal, Sender sender) {
   return false;
 }
 
+// NOLINTNEXTLINE(readability-make-member-function-const): the program reads what it is given
+void LiveRun::give(const std::string& bytes) {
+  EXPECT_TRUE(input_ >= 0 && write_all(input_, bytes)) << "cannot write the program's input";
+}
+
 bool LiveRun::has_taken(int signal) const { return takes_signal(pid_, signal); }
 
 RunResult LiveRun::finish() {

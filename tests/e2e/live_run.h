@@ -59,6 +59,9 @@ class LiveRun {
   bool waits_in_read();
   bool waits_in_write();
 
+  // Puts the bytes into the input pipe, as typing a line does.
+  void give(const std::string& bytes);
+
   // Sends the signal; false when the system refuses it.  A program that has
   // ended but is not yet reaped still takes signals (and ignores them).
   bool send(int signal, Sender sender);
