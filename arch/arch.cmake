@@ -6,7 +6,10 @@
 #   frame_words.h       where the frame walk finds a caller in a frame record
 #   frame_record.h      the record of a routine, found from its frame address
 #   fault_registers.h   the fault context's registers that the handler reads
+#   unframed_return.h   where a routine's return address is before its record
+#                       is made and after it is undone
 #   outermost_call.S    the outermost call, whose frame links to nil
+#   call_on_stack.S     a call on another stack (the report's own)
 #   entry_hook.S        where the processor's options need one, the routine
 #                       that every routine calls on entry
 #   kernel_floor.S      the benchmarks' bare exit
@@ -40,7 +43,7 @@ target_compile_options(frame_pointers INTERFACE ${SOMMA_PROCESSOR_OPTIONS})
 if(WIN32)
   set(arch_sources outermost_call_windows.S walk_exit_windows.S)
 else()
-  set(arch_sources outermost_call.S)
+  set(arch_sources outermost_call.S call_on_stack.S)
   # The hook that the processor's options make every routine call, where
   # they do (its folder says why).
   if(EXISTS ${SOMMA_ARCH_DIR}/entry_hook.S)

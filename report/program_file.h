@@ -8,4 +8,9 @@ namespace rtl {
 // opens the file only at its first lookup.
 const char* program_file_name();
 
+// Takes hold of the program's file at start-up, where a file that is deleted,
+// renamed or replaced while the program runs would otherwise be lost to the
+// lookup, or give it another file's table.
+void hold_program_file();
+
 }  // namespace rtl

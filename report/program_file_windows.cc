@@ -88,6 +88,10 @@ const char* program_file_name() {
   return utf8_name;
 }
 
+// Windows keeps the file of a running program from being deleted or
+// replaced: its name leads to it for as long as it runs.
+void hold_program_file() {}
+
 }  // namespace rtl
 
 extern "C" {

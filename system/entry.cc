@@ -9,7 +9,7 @@
 #include "system/outermost_call.h"
 
 int main() {
-  rtl::install_fault_handler();
+  rtl::install_fault_handler(__builtin_frame_address(0));
   rtl::install_interrupt_handler();
   rtl_call_outermost(program::main);
 }

@@ -5,6 +5,7 @@
 
 #include "arch/fault_context.h"
 #include "arch/frame_record.h"
+#include "report/own_stack.h"
 #include "report/walk_guard.h"
 #include "system/error.h"
 #include "system/error_state.h"
@@ -13,12 +14,6 @@
 namespace rtl {
 
 namespace {
-
-// Each exit sequence that a fault starts runs inside the one before on this
-// stack: 4 KiB of it on x86-64 and 5.6 KiB on AArch64 (under qemu), the
-// first line lookup 6.5 KiB more, and a signal ignored on top of them one
-// frame.  MAX_FAULT_EXITS of them leave more than half of the stack unused.
-alignas(16) char fault_stack[64 * 1024];
 
 // The faults that the handler takes, blocked while it decides what a fault
 // means and again from the withdrawal of the handler to the process exit.
@@ -36,6 +31,43 @@ sigset_t fault_signals() {
 // that would start one more ends the process at once.  A fault in the walk
 // leaves to the walk's guard and starts none.
 volatile sig_atomic_t fault_exits = 0;
+
+// Above every frame of the program's stack: the frame of the process entry
+// (nil when the entry did not say it, as in tests).
+const void* stack_top = nullptr;
+
+uintptr_t address_of(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
+// Whether the frame register's value can be a frame of code whose stack
+// pointer was `sp`: aligned, at or above the stack pointer, and below the
+// top of the stack it runs on (the run-time library's own, or the
+// program's).  A C library routine may hold anything there, such as an
+// argument of a system call.
+bool lies_on_the_stack(const void* frame, const void* sp) {
+  const uintptr_t f = address_of(frame);
+  if (frame == nullptr || f % alignof(void*) != 0 || f < address_of(sp)) {
+    return false;
+  }
+  if (on_own_stack(sp)) {
+    return on_own_stack(frame);
+  }
+  return stack_top == nullptr || f < address_of(stack_top);
+}
+
+// A frame record made up for a routine that the signal found without one
+// of its own: its return address, and its caller's frame, at the words
+// where the walk reads them.  One for each exit sequence that a fault
+// starts, for they nest.
+constexpr int RECORD_WORDS = 32;
+constexpr int RECORD_BASE = 16;  // every processor's offsets fit around it
+void* made_up_records[MAX_FAULT_EXITS + 1][RECORD_WORDS];
+
+void* made_up_record(void* return_address, void* caller_frame) {
+  void** record = made_up_records[fault_exits] + RECORD_BASE;
+  record[CALLER_ADDR_WORD] = return_address;
+  record[CALLER_FRAME_WORD] = caller_frame;
+  return record;
+}
 
 // kill, sigqueue, tgkill and the like give si_code <= 0; a fault of the
 // program's own code gives the kernel's reason, which is positive.
@@ -65,10 +97,26 @@ void on_fault(int /*signal*/, siginfo_t* info, void* context) {
   // register as the C library left it (32-bit x86 passes an argument in
   // it); the layer's own frame is where the chain of the program's frames
   // goes on.  Such a signal is taken only before the program ends, while
-  // the layer's record of its call is still true.
-  void* frame = sent_from_outside(*info) ? frame_record_of(os_call_frame()) : nullptr;
+  // the layer's record of its call is still true.  The frame register is
+  // followed only where it can be a frame; where it cannot, the layer's
+  // record of a call under way is the one frame known.
+  const bool from_outside = sent_from_outside(*info);
+  void* frame = from_outside ? frame_record_of(os_call_frame()) : nullptr;
   if (frame == nullptr) {
     frame = fault_frame(interrupted);
+    if (!lies_on_the_stack(frame, fault_stack_pointer(interrupted))) {
+      frame = frame_record_of(os_call_frame());
+    } else if (from_outside) {
+      // Sent at a routine's entry or return, the signal finds its frame
+      // record not made: the frame register is its caller's, and its return
+      // address, the true caller's line, is where the processor keeps it
+      // then.  Only a signal sent from outside is judged so: its address
+      // is an instruction that was about to run, and its stack pointer
+      // sound.
+      if (void* const caller = unframed_return_address(interrupted); caller != nullptr) {
+        frame = made_up_record(caller, frame);
+      }
+    }
   }
   HANDLEERRORADDRFRAME(FAULT_ERROR, fault_address(interrupted), frame);
 }
@@ -91,16 +139,21 @@ void set_fault_action(void (*handler)(int, siginfo_t*, void*)) {
 
 }  // namespace
 
-void install_fault_handler() {
+void install_fault_handler(const void* top) {
+  stack_top = top;
+  note_call_frame(__builtin_frame_address(0));
   stack_t stack = {};
-  stack.ss_sp = fault_stack;
-  stack.ss_size = sizeof fault_stack;
+  // Each exit sequence that a fault starts runs inside the one before on
+  // the run-time library's own stack.
+  stack.ss_sp = own_stack_base();
+  stack.ss_size = OWN_STACK_SIZE;
   sigaltstack(&stack, nullptr);
   set_fault_action(on_fault);
   // Blocked, a fault sent from outside would never reach the handler, and
   // one of the program's own would end it at once.
   const sigset_t faults = fault_signals();
   sigprocmask(SIG_UNBLOCK, &faults, nullptr);
+  note_call_frame(nullptr);
 }
 
 void withdraw_fault_handler() {

@@ -17,8 +17,9 @@ constexpr uint16_t FAULT_ERROR = 216;
 constexpr int MAX_FAULT_EXITS = 4;
 
 // Installed by the process entry, on a stack of its own so that it also runs
-// when the fault is an overflowed stack.
-void install_fault_handler();
+// when the fault is an overflowed stack.  `stack_top` lies above every frame
+// of the program's stack (the entry's own frame); nil when it is not known.
+void install_fault_handler(const void* stack_top);
 
 // Puts the default actions back, right before the process exits.
 void withdraw_fault_handler();

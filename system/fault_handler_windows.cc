@@ -70,7 +70,7 @@ LONG WINAPI on_fault(EXCEPTION_POINTERS* info) {
 
 }  // namespace
 
-void install_fault_handler() { previous_filter = SetUnhandledExceptionFilter(on_fault); }
+void install_fault_handler(const void* /*stack_top*/) { previous_filter = SetUnhandledExceptionFilter(on_fault); }
 
 void withdraw_fault_handler() { SetUnhandledExceptionFilter(previous_filter); }
 

@@ -53,6 +53,10 @@ extern const LONGINT OS_BROKEN_PIPE_ERROR;
 // here instead, so that it climbs the program's frames on every processor.
 void* os_call_frame();
 
+// Notes the frame of another routine of the run-time library while it calls
+// the C library (nil once the call has returned), for the same walk.
+void note_call_frame(void* frame);
+
 // What the process needs before its first write: on POSIX systems, a write to
 // a pipe whose reader has gone, and one past the file-size limit, become
 // ordinary failed writes (EPIPE, EFBIG) instead of signals (SIGPIPE,

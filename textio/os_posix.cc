@@ -39,6 +39,8 @@ OSHANDLE os_std_handle(StdHandle which) {
 
 void* os_call_frame() { return call_frame; }
 
+void note_call_frame(void* frame) { call_frame = frame; }
+
 bool os_read(OSHANDLE handle, void* buf, size_t count, size_t& got) {
   got = 0;
   for (;;) {
@@ -79,7 +81,10 @@ bool os_write(OSHANDLE handle, const void* buf, size_t count, size_t& written) {
 
 bool os_is_char_device(OSHANDLE handle) {
   struct stat st = {};
-  return os_calls.fstat(handle, &st) == 0 && S_ISCHR(st.st_mode);
+  call_frame = __builtin_frame_address(0);
+  const int result = os_calls.fstat(handle, &st);
+  call_frame = nullptr;
+  return result == 0 && S_ISCHR(st.st_mode);
 }
 
 LONGINT os_last_error() { return errno; }
@@ -88,8 +93,10 @@ void os_start_up() {
   struct sigaction action = {};
   action.sa_handler = SIG_IGN;
   sigemptyset(&action.sa_mask);
+  call_frame = __builtin_frame_address(0);
   sigaction(SIGPIPE, &action, nullptr);
   sigaction(SIGXFSZ, &action, nullptr);
+  call_frame = nullptr;
 }
 
 void os_exit(LONGINT status) { ::_exit(status); }

@@ -6,14 +6,20 @@
 namespace rtl {
 
 void FILEWRITEFUNC(TEXTREC& f) {
-  if (f.BUFINDEX == 0) {
+  const LONGINT count = f.BUFINDEX;
+  if (count == 0) {
     return;
   }
-  if (DO_WRITE(f.HANDLE, f.BUFFER, f.BUFINDEX) != f.BUFINDEX) {
+  // The buffer counts as empty before the call that hands its bytes over:
+  // an exit sequence that a fault starts inside that call, which never
+  // returns, finds nothing to write again.  Bytes that were not written are
+  // dropped, never retried.  The fence keeps the store before the call for
+  // a signal handler to see, whatever the compiler knows of the call.
+  f.BUFINDEX = 0;
+  __atomic_signal_fence(__ATOMIC_SEQ_CST);
+  if (DO_WRITE(f.HANDLE, f.BUFFER, count) != count) {
     INOUTRES = 101;
   }
-  // Bytes that were not written are dropped, never retried.
-  f.BUFINDEX = 0;
 }
 
 LONGINT DO_WRITE(OSHANDLE handle, const uint8_t* bytes, LONGINT count) {

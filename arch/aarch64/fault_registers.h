@@ -9,6 +9,8 @@ namespace rtl {
 
 inline uintptr_t context_pc(const mcontext_t& registers) { return registers.pc; }
 
+inline uintptr_t context_sp(const mcontext_t& registers) { return registers.sp; }
+
 inline uintptr_t context_record(const mcontext_t& registers) { return registers.regs[29]; }
 
 }  // namespace rtl

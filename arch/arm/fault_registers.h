@@ -10,6 +10,8 @@ namespace rtl {
 
 inline uintptr_t context_pc(const mcontext_t& registers) { return registers.arm_pc; }
 
+inline uintptr_t context_sp(const mcontext_t& registers) { return registers.arm_sp; }
+
 inline uintptr_t context_record(const mcontext_t& registers) { return registers.arm_fp; }
 
 }  // namespace rtl

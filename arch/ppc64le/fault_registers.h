@@ -11,6 +11,8 @@ namespace rtl {
 
 inline uintptr_t context_pc(const mcontext_t& registers) { return registers.gp_regs[32]; }
 
+inline uintptr_t context_sp(const mcontext_t& registers) { return registers.gp_regs[1]; }
+
 inline uintptr_t context_record(const mcontext_t& registers) {
   // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
   return *reinterpret_cast<const uintptr_t*>(registers.gp_regs[1]);

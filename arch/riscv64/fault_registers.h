@@ -19,6 +19,8 @@ namespace rtl {
 
 inline uintptr_t context_pc(const mcontext_t& registers) { return registers.__gregs[REG_PC]; }
 
+inline uintptr_t context_sp(const mcontext_t& registers) { return registers.__gregs[REG_SP]; }
+
 namespace leaf_frame {
 
 // The largest distance from the stack pointer to a frame's top that is taken

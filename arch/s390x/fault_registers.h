@@ -11,6 +11,8 @@ namespace rtl {
 
 inline uintptr_t context_pc(const mcontext_t& registers) { return registers.psw.addr; }
 
+inline uintptr_t context_sp(const mcontext_t& registers) { return registers.gregs[15]; }
+
 inline uintptr_t context_record(const mcontext_t& registers) {
   // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
   return *reinterpret_cast<const uintptr_t*>(registers.gregs[15]);

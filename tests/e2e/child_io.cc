@@ -107,4 +107,33 @@ bool sleeps_in_call(pid_t pid, long number, int fd) {
   return in >> shown >> first_argument && shown == number && first_argument == descriptor.str();
 }
 
+bool takes_signal(pid_t pid, int signal) {
+  // The kernel shows the process's state and the signals pending for its
+  // threads and for the process as a whole, as masks in hexadecimal.
+  const std::string path = "/proc/" + std::to_string(pid) + "/status";
+  const unsigned long long bit = 1ULL << (signal - 1);
+  const auto deadline = Clock::now() + kDeadline;
+  while (Clock::now() < deadline) {
+    std::ifstream in(path);
+    std::string field;
+    std::string value;
+    unsigned long long pending = 0;
+    bool ended = false;
+    while (in >> field >> value) {
+      if (field == "State:") {
+        ended = value == "Z" || value == "X";
+      } else if (field == "SigPnd:" || field == "ShdPnd:") {
+        pending |= std::stoull(value, nullptr, 16);
+      }
+      std::getline(in, value);
+    }
+    if (ended || (pending & bit) == 0) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(20));
+  }
+  ADD_FAILURE() << "signal " << signal << " was still pending at the deadline";
+  return false;
+}
+
 }  // namespace e2e

@@ -43,6 +43,11 @@ int milliseconds_until(Clock::time_point deadline);
 // machine's own call that the emulator makes for the program).
 bool sleeps_in_call(pid_t pid, long number, int fd);
 
+// True once the process holds the signal pending no longer: it has taken
+// it (or has ended, and takes none).  False, and a test failure, when that
+// has not happened by the deadline.
+bool takes_signal(pid_t pid, int signal);
+
 // Reaps the child, killing it when the deadline passes first.
 int reap(pid_t pid, Clock::time_point deadline, bool& timed_out);
 

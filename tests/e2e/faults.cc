@@ -12,6 +12,15 @@
 //                                 memory fault instead
 //   SOMMA_TEST_FAULT_WRITES_FROM=N  every write of standard output from the
 //                                 Nth on makes a memory fault instead
+//   SOMMA_TEST_FAULT_AFTER_WRITE=N  the Nth write of standard output makes a
+//                                 memory fault once it has written, before
+//                                 it returns
+//   SOMMA_TEST_STALL_WRITE=N      the Nth write of standard output, a
+//                                 terminal, hands over its first
+//   SOMMA_TEST_STALL_AFTER=K      K bytes (0 by default), then stops the
+//                                 terminal's output, as Ctrl-S does, and
+//                                 writes the rest, which waits until the
+//                                 output is started again
 //   SOMMA_TEST_FAIL_LINE_TABLE=1  the first line lookup raises run-time
 //                                 error 100, as a read of the table that
 //                                 fails after it was opened would
@@ -29,6 +38,7 @@
 // program, against its C library alone: C headers only.
 #include <errno.h>
 #include <stdint.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "faults_shared.h"
@@ -44,6 +54,9 @@ long fail_read_at = 0;
 long fault_read_at = 0;
 long fault_write_at = 0;
 bool fault_later_writes = false;
+long fault_after_write_at = 0;
+long stall_write_at = 0;
+size_t stall_after = 0;
 int fault_errno = EIO;
 long writes = 0;
 long reads = 0;
@@ -103,14 +116,39 @@ extern "C" ssize_t somma_test_faulting_read(int fd, void* buf, size_t count) {
   return rtl::real_os_calls.read(fd, buf, count);
 }
 
-extern "C" ssize_t somma_test_faulting_write(int fd, const void* buf, size_t count) {
-  if (fd == STDOUT_FILENO) {
-    ++writes;
-    if (writes == fault_write_at || (fault_later_writes && writes > fault_write_at)) {
-      fault();
-    }
+namespace {
+
+// A write that a terminal takes part of and then holds, as one whose output
+// is stopped midway: the first bytes are the kernel's, the call still waits.
+// Interrupted while it waits, it returns the part, as a terminal's write does.
+ssize_t stalling_write(const void* buf, size_t count) {
+  const size_t first = count < stall_after ? count : stall_after;
+  const ssize_t part = rtl::real_os_calls.write(STDOUT_FILENO, buf, first);
+  if (part < 0 || static_cast<size_t>(part) < first || first == count) {
+    return part;
   }
-  return rtl::real_os_calls.write(fd, buf, count);
+  tcflow(STDOUT_FILENO, TCOOFF);
+  const ssize_t rest =
+      rtl::real_os_calls.write(STDOUT_FILENO, static_cast<const char*>(buf) + first, count - first);
+  return rest < 0 ? part : part + rest;
+}
+
+}  // namespace
+
+extern "C" ssize_t somma_test_faulting_write(int fd, const void* buf, size_t count) {
+  if (fd != STDOUT_FILENO) {
+    return rtl::real_os_calls.write(fd, buf, count);
+  }
+  const long call = ++writes;
+  if (call == fault_write_at || (fault_later_writes && call > fault_write_at)) {
+    fault();
+  }
+  const ssize_t written = call == stall_write_at ? stalling_write(buf, count)
+                                                 : rtl::real_os_calls.write(fd, buf, count);
+  if (call == fault_after_write_at) {
+    fault();
+  }
+  return written;
 }
 
 namespace {
@@ -134,9 +172,12 @@ struct InstallFaults {
       fault_write_at = from;
       fault_later_writes = true;
     }
+    fault_after_write_at = number_from_env("SOMMA_TEST_FAULT_AFTER_WRITE", 0);
+    stall_write_at = number_from_env("SOMMA_TEST_STALL_WRITE", 0);
+    stall_after = static_cast<size_t>(number_from_env("SOMMA_TEST_STALL_AFTER", 0));
     if (fail_write_at > 0) {
       rtl::os_calls.write = write_failing;
-    } else if (fault_write_at > 0) {
+    } else if (fault_write_at > 0 || fault_after_write_at > 0 || stall_write_at > 0) {
       rtl::os_calls.write = somma_test_faulting_write;
     }
     if (fail_read_at > 0) {

@@ -92,11 +92,18 @@ LiveRun::LiveRun(const LiveOptions& options) : program_(options.program) {
   }
 
   std::vector<std::string> argv_strings = command_line(options.program, {});
-  std::vector<std::string> env_strings = environment(options.env);
+  const bool emulated = argv_strings.front() != options.program;
+  std::vector<std::string> env = options.env;
+  if (options.stack_limit >= 0 && emulated) {
+    env.push_back("QEMU_STACK_SIZE=" + std::to_string(options.stack_limit));
+  }
+  std::vector<std::string> env_strings = environment(env);
   std::vector<char*> argv = pointers(argv_strings);
   std::vector<char*> envp = pointers(env_strings);
   const auto limit = static_cast<rlim_t>(options.file_size_limit);
   const bool limited = options.file_size_limit >= 0;
+  const auto stack = static_cast<rlim_t>(options.stack_limit);
+  const bool stack_limited = options.stack_limit >= 0 && !emulated;
   const pid_t pid = fork();
   if (pid == 0) {
     // Only async-signal-safe calls between fork and exec.  The child starts
@@ -111,6 +118,14 @@ LiveRun::LiveRun(const LiveOptions& options) : program_(options.program) {
     if (limited) {
       const rlimit size = {limit, limit};
       if (setrlimit(RLIMIT_FSIZE, &size) != 0) {
+        _exit(126);
+      }
+    }
+    if (stack_limited) {
+      rlimit size = {};
+      getrlimit(RLIMIT_STACK, &size);
+      size.rlim_cur = stack;
+      if (setrlimit(RLIMIT_STACK, &size) != 0) {
         _exit(126);
       }
     }
@@ -190,34 +205,12 @@ bool LiveRun::send(int signal, Sender sender) {
   return false;
 }
 
-bool LiveRun::has_taken(int signal) const {
-  // The kernel shows the process's state and the signals pending for its
-  // threads and for the process as a whole, as masks in hexadecimal.
-  const std::string path = "/proc/" + std::to_string(pid_) + "/status";
-  const unsigned long long bit = 1ULL << (signal - 1);
-  const auto deadline = Clock::now() + kDeadline;
-  while (Clock::now() < deadline) {
-    std::ifstream in(path);
-    std::string field;
-    std::string value;
-    unsigned long long pending = 0;
-    bool ended = false;
-    while (in >> field >> value) {
-      if (field == "State:") {
-        ended = value == "Z" || value == "X";
-      } else if (field == "SigPnd:" || field == "ShdPnd:") {
-        pending |= std::stoull(value, nullptr, 16);
-      }
-      std::getline(in, value);
-    }
-    if (ended || (pending & bit) == 0) {
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(20));
-  }
-  ADD_FAILURE() << "signal " << signal << " was still pending at the deadline";
-  return false;
+// NOLINTNEXTLINE(readability-make-member-function-const): the program reads what it is given
+void LiveRun::give(const std::string& bytes) {
+  EXPECT_TRUE(input_ >= 0 && write_all(input_, bytes)) << "cannot write the program's input";
 }
+
+bool LiveRun::has_taken(int signal) const { return takes_signal(pid_, signal); }
 
 RunResult LiveRun::finish() {
   const auto deadline = Clock::now() + kDeadline;

@@ -29,6 +29,10 @@ struct LiveOptions {
   bool fill_output_pipe = false;
   // RLIMIT_FSIZE in the child, in bytes; negative for none.
   long long file_size_limit = -1;
+  // The program's stack, in bytes; negative for the usual.  RLIMIT_STACK in
+  // the child, or the emulator's stack size for the program when one runs
+  // it (the limit would bound the emulator's own stack instead).
+  long long stack_limit = -1;
 };
 
 // How a signal is sent: each gives the signal its own si_code.
@@ -54,6 +58,9 @@ class LiveRun {
   // by the deadline.
   bool waits_in_read();
   bool waits_in_write();
+
+  // Puts the bytes into the input pipe, as typing a line does.
+  void give(const std::string& bytes);
 
   // Sends the signal; false when the system refuses it.  A program that has
   // ended but is not yet reaped still takes signals (and ignores them).

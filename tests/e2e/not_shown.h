@@ -6,15 +6,23 @@
 //
 // The Windows program runs under Wine (E2E_UNDER_WINE); where Wine shows
 // Windows's own behaviour instead, a Windows case (windows/) checks that.
+// The Linux program of another processor runs under qemu-user, the runner's
+// emulator, which shows some things differently from the kernel.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include "run_program.h"
+#include "runner.h"
 
 namespace e2e {
 
 struct Limit {
   // Why the Windows program under Wine cannot show it; nil where it can.
   const char* under_wine = nullptr;
+  // Why a Linux program that an emulator runs cannot show it; nil where it
+  // can.
+  const char* under_emulator = nullptr;
 };
 
 // At a terminal Wine gives the program a console that draws the screen
@@ -56,13 +64,25 @@ inline constexpr Limit kWineHasNoFileSizeLimit{
     "Windows has no file-size limit: RLIMIT_FSIZE limits Wine and its server, which stop, not "
     "the program's write"};
 
+// qemu-user loses a process now and then to a flood of signals from
+// outside, each one taken on the alternate signal stack and returned from:
+// measured with 50 kill -SEGV sent to the program waiting for input, 8 runs
+// of 30 under qemu-arm and 12 of 30 under qemu-s390x ended killed by SIGSEGV
+// with nothing written, none of 30 on x86-64 itself; a musl program whose
+// handler only returns, on an alternate stack, dies the same way there.
+inline constexpr Limit kEmulatorLosesSignalFloods{
+    nullptr,
+    "qemu-user now and then dies of a flood of signals taken on an alternate stack (measured: 8 "
+    "of 30 runs under qemu-arm, 12 of 30 under qemu-s390x, killed by SIGSEGV with nothing "
+    "written); natively every run holds"};
+
 // The reason `limit` gives on this target, or nil where the target shows it.
 inline const char* not_shown(const Limit& limit) {
 #if defined(E2E_UNDER_WINE)
   return limit.under_wine;
 #else
-  (void)limit;
-  return nullptr;
+  const bool emulated = command_line(SOMMA_PATH, {}).front() != SOMMA_PATH;
+  return emulated ? limit.under_emulator : nullptr;
 #endif
 }
 

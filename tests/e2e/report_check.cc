@@ -88,7 +88,9 @@ FaultReport expect_fault_report(std::string_view text, int line, const std::stri
   EXPECT_LE(report.routine_lines, 16);
   const std::uintptr_t in_main = address_of(m[4].str());
   EXPECT_EQ(m[5].str(), std::to_string(line));
-  EXPECT_TRUE(symbol(program, kProgramMain).holds(in_main)) << std::hex << in_main;
+  // The call lies in main; its return address is the byte after main's
+  // code when main ends with it (the exit sequence, which never returns).
+  EXPECT_TRUE(symbol(program, kProgramMain).holds(in_main - 1)) << std::hex << in_main;
   EXPECT_EQ(source_position(program, in_main - 1), "main.cc:" + std::to_string(line));
   const std::uintptr_t start_up = address_of(m[6].str());
   EXPECT_TRUE(symbol(program, kOutermostCall).holds(start_up)) << std::hex << start_up;

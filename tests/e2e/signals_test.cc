@@ -160,6 +160,7 @@ class FloodOfFaults : public testing::TestWithParam<FloodCase> {};
 // it ends, change nothing, however they nest.
 TEST_P(FloodOfFaults, EndsWithOneReport) {
   E2E_SKIP_WHERE_NOT_SHOWN(kWineHasNoSignalsFromOutside);
+  E2E_SKIP_WHERE_NOT_SHOWN(kEmulatorLosesSignalFloods);
   const FloodCase& c = GetParam();
   const Sender sender = sender_of_many();
   LiveOptions options;
@@ -202,17 +203,17 @@ RunResult run_faulting_writes(const std::string& setting) {
   return run_program(options);
 }
 
-// A fault the program raises itself while it ends (here in the write-out
-// of the prompt after error 106) starts the exit sequence again: the prompt
-// is written once after all, then the first report, then a whole report of
-// the new fault, whose status it is.
+// A fault the program raises itself while it ends (here at the entry of the
+// write-out of the prompt after error 106) starts the exit sequence again:
+// the prompt, which that write held and never handed over, is dropped; the
+// first report follows, then a whole report of the new fault, whose status
+// it is.
 TEST(FaultRaisedWhileEnding, StartsTheExitSequenceAgain) {
   const RunResult r = run_faulting_writes("SOMMA_TEST_FAULT_WRITE=1");
   EXPECT_EQ(r.status, 216);
-  const std::string reports = report_around_prompt(r.output);
-  const std::size_t first_end = reports.find("\r\n\r\n");
+  const std::size_t first_end = r.output.find("\r\n\r\n");
   ASSERT_NE(first_end, std::string::npos) << testing::PrintToString(r.output);
-  const std::string_view all(reports);
+  const std::string_view all(r.output);
   expect_main_report(all.substr(0, first_end + 4), 106, 10, SOMMA_FAULTY_PATH);
   // The second report's walk climbs from the faulting write through the
   // exit sequence to main, whose line is that of the first error.

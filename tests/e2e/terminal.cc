@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -124,19 +125,31 @@ bool Terminal::reaped(bool block) {
 }
 
 bool Terminal::waits_for_input() {
-  const long read_number = read_number_as_shown(program_);
+  return waits_in(read_number_as_shown(program_), 0, "read its input");
+}
+
+bool Terminal::waits_in_write() {
+  return waits_in(write_number_as_shown(program_), 1, "wait in a write of its output");
+}
+
+bool Terminal::waits_in(long call_number, int fd, const char* what) {
   const auto deadline = Clock::now() + kDeadline;
   while (Clock::now() < deadline) {
     if (reaped(false)) {
       return false;
     }
-    if (sleeps_in_call(pid_, read_number, 0)) {
+    if (sleeps_in_call(pid_, call_number, fd)) {
       return true;
     }
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
-  ADD_FAILURE() << "the program did not come to read its input in time";
+  ADD_FAILURE() << "the program did not come to " << what << " in time";
   return false;
+}
+
+// NOLINTNEXTLINE(readability-make-member-function-const): the signal changes the program
+bool Terminal::send(int signal) {
+  return pid_ > 0 && kill(pid_, signal) == 0 && takes_signal(pid_, signal);
 }
 
 long Terminal::reads_done() const {
@@ -184,6 +197,17 @@ bool Terminal::leaves_canonical_input() {
   }
   ADD_FAILURE() << "the program did not leave canonical input in time";
   return false;
+}
+
+// NOLINTNEXTLINE(readability-make-member-function-const): it changes the terminal's flow
+void Terminal::restart_output() {
+  // Only the program's side can undo what it did: through the slave, opened
+  // by its name without becoming the test's controlling terminal.
+  const char* const name = ptsname(master_);
+  const int slave = name == nullptr ? -1 : ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(slave, 0) << "cannot open the terminal's slave side: " << std::strerror(errno);
+  EXPECT_EQ(tcflow(slave, TCOON), 0) << std::strerror(errno);
+  ::close(slave);
 }
 
 // NOLINTNEXTLINE(readability-make-member-function-const): it changes the terminal's modes

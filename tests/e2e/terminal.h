@@ -44,6 +44,15 @@ class Terminal {
   // it ends, or has not got there by the deadline.
   bool waits_for_input();
 
+  // True once the program sleeps in a write of its standard output (one
+  // that the terminal holds); false if it ends, or has not got there by the
+  // deadline.
+  bool waits_in_write();
+
+  // Sends the program the signal, as kill(1) does, and waits until it has
+  // taken it; false when the system refuses it or it is not taken in time.
+  bool send(int signal);
+
   // Types the keys while the program waits in a read, and waits until that
   // read has returned (the program has taken what the keys sent) and the
   // program waits in a read again.  False if it ends instead, or does not
@@ -55,6 +64,10 @@ class Terminal {
   // reads; keys typed earlier would reach it already cooked.  False if it
   // ends, or has not done so by the deadline.
   bool leaves_canonical_input();
+
+  // Starts the terminal's output again after the program's side stopped it
+  // itself (tcflow's TCOOFF), which Ctrl-Q does not undo.
+  void restart_output();
 
   // Takes the suspend key (Ctrl-Z) away from the terminal, as
   // `stty susp undef` does, so that a Ctrl-Z typed reaches the program's
@@ -75,6 +88,7 @@ class Terminal {
 
  private:
   bool reaped(bool block);
+  bool waits_in(long call_number, int fd, const char* what);
   long reads_done() const;
 
   std::string program_;

@@ -251,7 +251,7 @@ RunRecord run(FakeOs& os, const Setting& s, Kind kind, const FaultPlan& plan) {
   if (pid == 0) {
     alarm(10);  // a run that hangs ends by the signal, and fails its case
     const fake_os::Installed installed{os};
-    rtl::install_fault_handler();
+    rtl::install_fault_handler(nullptr);
     rtl_call_outermost(program::main);
   }
   RunRecord r;

@@ -65,7 +65,7 @@ TEST_F(WalkGuardTest, RunTimeErrorInsideWalkEndsIt) {
 // Installs the process's fault handler for one test.
 class FaultHandler {
  public:
-  FaultHandler() { rtl::install_fault_handler(); }
+  FaultHandler() { rtl::install_fault_handler(nullptr); }
   ~FaultHandler() { rtl::withdraw_fault_handler(); }
   FaultHandler(const FaultHandler&) = delete;
   FaultHandler& operator=(const FaultHandler&) = delete;

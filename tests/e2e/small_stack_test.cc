@@ -1,0 +1,61 @@
+// The program on a small stack: under the smallest limit that a normal run
+// passes with, an error ends with its own status and one report naming
+// main's line.  The report takes no more of the program's stack than a
+// normal run's end does: its deepest part runs on a stack of its own.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "live_run.h"
+#include "report_check.h"
+#include "run_program.h"
+
+namespace e2e {
+namespace {
+
+const std::string kTenNumbers = "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n\n";
+// Where the stack starts on each run differs, and with it the room left:
+// a limit counts only when every one of this many runs passes with it.
+constexpr int kRuns = 20;
+
+RunResult run_on_stack(const std::string& input, long long bytes) {
+  LiveOptions options;
+  options.input = input;
+  options.end_input = true;
+  options.stack_limit = bytes;
+  LiveRun run(options);
+  return run.finish();
+}
+
+bool normal_runs_pass(long long bytes) {
+  for (int i = 0; i < kRuns; ++i) {
+    const RunResult r = run_on_stack(kTenNumbers, bytes);
+    if (r.status != 0 || r.output != kPromptLine + result_line(55)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST(SmallStack, ErrorEndsWithItsOwnStatusAndOneReport) {
+  long long smallest = 0;
+  for (long long kib = 4; kib <= 256 && smallest == 0; kib += 4) {
+    if (normal_runs_pass(kib * 1024)) {
+      smallest = kib * 1024;
+    }
+  }
+  ASSERT_GT(smallest, 0) << "no normal run passed with a stack of 256 KiB";
+  RecordProperty("smallest_stack_bytes", std::to_string(smallest));
+  SCOPED_TRACE(std::to_string(smallest / 1024) + " KiB");
+  for (int i = 0; i < kRuns; ++i) {
+    const RunResult r = run_on_stack("abc\n", smallest);
+    ASSERT_EQ(r.status, 106) << testing::PrintToString(r.output);
+    ASSERT_EQ(r.output.substr(0, kPromptLine.size()), kPromptLine);
+    const MainReport report = expect_main_report(
+        std::string_view(r.output).substr(kPromptLine.size()), 106, 10, SOMMA_PATH);
+    ASSERT_TRUE(report.matched);
+  }
+}
+
+}  // namespace
+}  // namespace e2e
