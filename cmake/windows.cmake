@@ -7,6 +7,10 @@ add_link_options(-static -Wl,--disable-dynamicbase)
 # The image header's time stamp would be the time of the link: left at 0,
 # two builds of one commit give the same program.
 add_link_options(-Wl,--no-insert-timestamp)
+# The build id, a hash of the linked image in its debug directory, tells
+# the error report whether a file holds the running program
+# (report/program_file_windows.cc).
+add_link_options(-Wl,--build-id)
 
 # The build's programs run under Wine, with a prefix of the build tree's
 # own: a wine run without WINEPREFIX makes a new one in the home folder.
