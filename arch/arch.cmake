@@ -10,6 +10,9 @@
 #                              one against musl (cmake/musl.cmake)
 #   SOMMA_VALGRIND             whether valgrind has a tool for it
 #   SOMMA_PROCESSOR_OPTIONS    compile options that the frame record needs
+#   SOMMA_WINDOWS_PROCESSOR_OPTIONS  those of the Windows run-time library
+#   SOMMA_WINDOWS_PLATFORM     the Windows zip's platform name
+#   SOMMA_COFF_PREFIX          what COFF puts before a C name on Windows
 #
 # The folder is chosen here, once, from the toolchain's processor; every
 # other file takes it from SOMMA_ARCH_DIR.  Its headers are reached as
@@ -22,6 +25,11 @@ endif()
 set(SOMMA_ARCH_DIR ${SOMMA_ARCH_DIR} CACHE INTERNAL "The processor's folder")
 include(${SOMMA_ARCH_DIR}/processor.cmake)
 target_compile_options(frame_pointers INTERFACE ${SOMMA_PROCESSOR_OPTIONS})
+# The Windows options on the run-time library and the program alone, which
+# throw no C++ exceptions: the tests' code unwinds as the compiler likes.
+if(WIN32)
+  target_compile_options(runtime_flags INTERFACE ${SOMMA_WINDOWS_PROCESSOR_OPTIONS})
+endif()
 
 # The outermost call, in the object format of the platform family, and on
 # Windows the exit of the report's guarded walk.

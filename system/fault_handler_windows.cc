@@ -1,5 +1,7 @@
 // The fault handler on Windows: the unhandled-exception filter, the hook the
-// system was designed with.  It sees only the exceptions that nothing else
+// system was designed with, and where the processor's frames cannot lead
+// Windows to it (arch/<processor>/context_windows.h), a vectored handler
+// that does the same first.  It sees only the exceptions that nothing else
 // has handled, where a vectored handler would also see the first-chance
 // exceptions that code inside Windows raises and handles itself; it is not
 // called while a debugger is attached, which then sees the exception, as it
@@ -25,7 +27,8 @@
 // again without end: at the bound of exit sequences, after as many faults in
 // the frame walk as the walks of those sequences, and for the exceptions
 // above.  It then calls TerminateProcess at the address that the start-up
-// read from the import address table into memory of the process's own:
+// read from the import address table into memory of the process's own
+// (and reads the status in force the same way):
 // Wine maps the table's page from the program's file, and a file truncated
 // while the program runs takes that page with it (Linux lets a mapped file
 // shrink), and with it every call of kernel32 made the ordinary way.
@@ -64,18 +67,28 @@ bool is_fault(DWORD code) {
 // nil return address on fault_stack.
 [[noreturn]] void report_fault() { HANDLEERRORADDRFRAME(FAULT_ERROR, fault_address, fault_frame); }
 
-// Ends the process from inside the filter with the status in force, or with
-// `status` while none is: no exit sequence, no library code.
-// Set by install_fault_handler, before any fault.
+// Set by install_fault_handler, before any fault, in this file's own
+// storage: 64-bit code reaches another file's variable through a pointer
+// that the image keeps in its read-only data, a page that may be gone too.
 BOOL(WINAPI* terminate_process)(HANDLE, UINT) = nullptr;
 HANDLE this_process = nullptr;
+const LONGINT* status_in_force = nullptr;
 
+// Ends the process from inside the filter with the status in force, or with
+// `status` while none is: no exit sequence, no library code.
 [[noreturn]] void end_now(UINT status) {
-  const UINT in_force = static_cast<UINT>(operatingsystem_result);
+  const auto in_force = static_cast<UINT>(*status_in_force);
   terminate_process(this_process, in_force != 0 ? in_force : status);
   // TerminateProcess does not return when it ends its own process.
   __builtin_trap();
 }
+
+// The exceptions that a vectored handler takes: those of error or warning
+// severity (a fault, a breakpoint, Wine's for its signals).  The
+// informational ones (a debug string's) go on as they would.
+bool ends_the_run(DWORD code) { return (code & 0x80000000U) != 0; }
+
+PVOID vectored_handler = nullptr;
 
 LONG WINAPI on_fault(EXCEPTION_POINTERS* info) {
   const DWORD code = info->ExceptionRecord->ExceptionCode;
@@ -101,14 +114,31 @@ LONG WINAPI on_fault(EXCEPTION_POINTERS* info) {
   return EXCEPTION_CONTINUE_EXECUTION;
 }
 
+LONG WINAPI on_exception(EXCEPTION_POINTERS* info) {
+  if (!ends_the_run(info->ExceptionRecord->ExceptionCode)) {
+    return EXCEPTION_CONTINUE_SEARCH;
+  }
+  return on_fault(info);
+}
+
 }  // namespace
 
 void install_fault_handler() {
   terminate_process = TerminateProcess;
   this_process = GetCurrentProcess();
+  status_in_force = &operatingsystem_result;
   previous_filter = SetUnhandledExceptionFilter(on_fault);
+  if constexpr (kVectoredFaultHandler) {
+    vectored_handler = AddVectoredExceptionHandler(1, on_exception);
+  }
 }
 
-void withdraw_fault_handler() { SetUnhandledExceptionFilter(previous_filter); }
+void withdraw_fault_handler() {
+  if constexpr (kVectoredFaultHandler) {
+    RemoveVectoredExceptionHandler(vectored_handler);
+    vectored_handler = nullptr;
+  }
+  SetUnhandledExceptionFilter(previous_filter);
+}
 
 }  // namespace rtl

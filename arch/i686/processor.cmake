@@ -6,3 +6,9 @@ set(SOMMA_MUSL_TRIPLE i386-linux-musl)
 set(SOMMA_MUSL_BACKTRACE SOURCE)
 set(SOMMA_VALGRIND ON)
 set(SOMMA_PROCESSOR_OPTIONS "")
+# On Windows: the zip's platform name (somma-<version>-win32.zip), and the
+# prefix that COFF puts before C names (the leading underscore of 32-bit x86
+# only).
+set(SOMMA_WINDOWS_PLATFORM win32)
+set(SOMMA_COFF_PREFIX "_")
+set(SOMMA_WINDOWS_PROCESSOR_OPTIONS "")

@@ -15,6 +15,9 @@ namespace e2e {
 struct Limit {
   // Why the Windows program under Wine cannot show it; nil where it can.
   const char* under_wine = nullptr;
+  // The same for the 64-bit Windows program, under Wine's 64-bit loader,
+  // where it differs.
+  const char* under_wine64 = nullptr;
 };
 
 // At a terminal Wine gives the program a console that draws the screen
@@ -56,9 +59,19 @@ inline constexpr Limit kWineHasNoFileSizeLimit{
     "Windows has no file-size limit: RLIMIT_FSIZE limits Wine and its server, which stop, not "
     "the program's write"};
 
+// Wine's 64-bit loader cannot start a program whose path is longer than 260
+// characters: wine's start fails with "File not found" (the 32-bit loader
+// starts it).
+inline constexpr Limit kWine64StartsNoLongPath{
+    nullptr,
+    "Wine's 64-bit loader cannot start a program from a path longer than 260 characters "
+    "(ShellExecuteEx: File not found); the 32-bit program shows the case"};
+
 // The reason `limit` gives on this target, or nil where the target shows it.
 inline const char* not_shown(const Limit& limit) {
-#if defined(E2E_UNDER_WINE)
+#if defined(E2E_UNDER_WINE) && defined(E2E_UNDER_WINE64)
+  return limit.under_wine64 != nullptr ? limit.under_wine64 : limit.under_wine;
+#elif defined(E2E_UNDER_WINE)
   return limit.under_wine;
 #else
   (void)limit;

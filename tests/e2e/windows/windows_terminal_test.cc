@@ -71,8 +71,8 @@ TEST(WindowsTerminal, ReportLinesLeaveOneByOne) {
   ASSERT_TRUE(t.leaves_canonical_input());
   t.type("abc\r");
   EXPECT_EQ(t.finish(), 106);
-  const std::regex shape(kPromptShown + on_screen("abc\r\n") +
-                         "Runtime error 106 at \\$[0-9A-F]{8}" + on_screen("\r\n"));
+  const std::regex shape(kPromptShown + on_screen("abc\r\n") + "Runtime error 106 at \\$[0-9A-F]{" +
+                         std::to_string(E2E_ADDRESS_DIGITS) + "}" + on_screen("\r\n"));
   EXPECT_TRUE(std::regex_match(plain(t.screen()), shape)) << testing::PrintToString(t.screen());
 }
 

@@ -50,8 +50,19 @@ class ProgramCopy {
   std::string path_;
 };
 
+// The name that Wine's 64-bit loader shows for a program: its Windows path
+// on the drive Z: that stands for the root.
+std::string windows_name(const std::string& program) {
+  std::string name = "Z:" + program;
+  for (char& c : name) {
+    c = c == '/' ? '\\' : c;
+  }
+  return name;
+}
+
 // The processes whose command line starts with `program`: under Wine the
-// Windows program's own process shows its file's name as its first word.
+// Windows program's own process shows its file's name as its first word,
+// the Unix one (32-bit) or the Windows one (64-bit).
 std::vector<pid_t> processes_of(const std::string& program) {
   std::vector<pid_t> found;
   for (const auto& entry : fs::directory_iterator("/proc")) {
@@ -61,7 +72,8 @@ std::vector<pid_t> processes_of(const std::string& program) {
     }
     std::ifstream cmdline(entry.path() / "cmdline");
     std::string first;
-    if (std::getline(cmdline, first, '\0') && first == program) {
+    if (std::getline(cmdline, first, '\0') &&
+        (first == program || first == windows_name(program))) {
       found.push_back(std::stoi(name));
     }
   }
