@@ -13,6 +13,9 @@
 #   entry_hook.S        where the processor's options need one, the routine
 #                       that every routine calls on entry
 #   kernel_floor.S      the benchmarks' bare exit
+#   *_windows.h, *_windows.S  where Windows runs on it: the exception context's
+#                       registers, the outermost call and the exit of the
+#                       report's guarded walk
 #
 # The folder is chosen here, once, from the toolchain's processor, and the
 # platform from the preset (SOMMA_PLATFORM), or else the folder's first row;
@@ -37,6 +40,17 @@ if(NOT SOMMA_PROCESSOR STREQUAL CMAKE_SYSTEM_PROCESSOR)
     "arch/${CMAKE_SYSTEM_PROCESSOR}'s")
 endif()
 target_compile_options(frame_pointers INTERFACE ${SOMMA_PROCESSOR_OPTIONS})
+# On Windows, the folder's Windows row, and its options on the run-time
+# library and the program alone, which throw no C++ exceptions: the tests'
+# code unwinds as the compiler likes.
+if(WIN32)
+  somma_windows_row_of_folder(somma_windows_row ${CMAKE_SYSTEM_PROCESSOR})
+  if(NOT somma_windows_row)
+    message(FATAL_ERROR "arch/${CMAKE_SYSTEM_PROCESSOR}/processor.cmake states no Windows row")
+  endif()
+  somma_windows_facts(${somma_windows_row})
+  target_compile_options(runtime_flags INTERFACE ${SOMMA_WINDOWS_PROCESSOR_OPTIONS})
+endif()
 
 # The outermost call, in the object format of the platform family, and on
 # Windows the exit of the report's guarded walk.

@@ -25,7 +25,11 @@
 #     MINGW <triple>       Debian's mingw-w64 cross compiler
 #                          (g++-mingw-w64-<processor>-posix) and its toolchain
 #                          file, cmake/toolchains/<triple>.cmake
-#     WINE <package>)      the part of Wine that runs its programs here
+#     WINE <package>       the part of Wine that runs its programs here
+#     COFF_PREFIX <text>   what COFF puts before a C name, where it puts one
+#     OPTIONS <option>...) compile options of the run-time library and the
+#                          program on it (the tests' code keeps the
+#                          compiler's own)
 #
 # Everything else (the toolchain, tools/deps, the package's architecture)
 # reads the rows through the functions below.  Included by the toolchain
@@ -50,7 +54,7 @@ function(somma_platform name)
 endfunction()
 
 function(somma_windows name)
-  cmake_parse_arguments(PARSE_ARGV 1 row "" "MINGW;WINE" "")
+  cmake_parse_arguments(PARSE_ARGV 1 row "" "MINGW;WINE;COFF_PREFIX" "OPTIONS")
   if(row_UNPARSED_ARGUMENTS OR NOT row_MINGW OR NOT row_WINE)
     message(FATAL_ERROR "arch/${somma_folder}/processor.cmake: the Windows row ${name} needs "
       "MINGW and WINE, and has no ${row_UNPARSED_ARGUMENTS}")
@@ -59,6 +63,8 @@ function(somma_windows name)
   set_property(GLOBAL PROPERTY SOMMA_WINDOWS_${name}_PROCESSOR ${somma_folder})
   set_property(GLOBAL PROPERTY SOMMA_WINDOWS_${name}_MINGW ${row_MINGW})
   set_property(GLOBAL PROPERTY SOMMA_WINDOWS_${name}_WINE ${row_WINE})
+  set_property(GLOBAL PROPERTY SOMMA_WINDOWS_${name}_COFF_PREFIX "${row_COFF_PREFIX}")
+  set_property(GLOBAL PROPERTY SOMMA_WINDOWS_${name}_OPTIONS "${row_OPTIONS}")
 endfunction()
 
 # Each folder's file in a scope of its own, so that no folder's settings
@@ -147,8 +153,24 @@ function(somma_windows_rows out)
   set(${out} ${rows} PARENT_SCOPE)
 endfunction()
 
+# somma_windows_row_of_folder(<out> <folder>): the folder's Windows row, or
+# nothing.
+function(somma_windows_row_of_folder out folder)
+  somma_windows_rows(rows)
+  foreach(row IN LISTS rows)
+    get_property(processor GLOBAL PROPERTY SOMMA_WINDOWS_${row}_PROCESSOR)
+    if(processor STREQUAL folder)
+      set(${out} ${row} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
 # somma_windows_facts(<name>): the Windows row as variables of the caller:
-#   SOMMA_PROCESSOR, SOMMA_MINGW_TRIPLE, SOMMA_WINDOWS_PACKAGES (the cross
+#   SOMMA_PROCESSOR, SOMMA_MINGW_TRIPLE, SOMMA_WINDOWS_PLATFORM (the row's
+#   name, the download's), SOMMA_COFF_PREFIX, SOMMA_WINDOWS_PROCESSOR_OPTIONS,
+#   SOMMA_WINDOWS_PACKAGES (the cross
 #   compiler, GCC's sources that libbacktrace is built from, zip, which
 #   makes the download's archive) and SOMMA_WINDOWS_RUNNER_PACKAGES (Wine,
 #   with the part that runs its programs).
@@ -156,6 +178,10 @@ macro(somma_windows_facts somma_windows_name)
   get_property(SOMMA_PROCESSOR GLOBAL PROPERTY SOMMA_WINDOWS_${somma_windows_name}_PROCESSOR)
   get_property(SOMMA_MINGW_TRIPLE GLOBAL PROPERTY SOMMA_WINDOWS_${somma_windows_name}_MINGW)
   get_property(somma_wine GLOBAL PROPERTY SOMMA_WINDOWS_${somma_windows_name}_WINE)
+  get_property(SOMMA_COFF_PREFIX GLOBAL PROPERTY SOMMA_WINDOWS_${somma_windows_name}_COFF_PREFIX)
+  get_property(SOMMA_WINDOWS_PROCESSOR_OPTIONS GLOBAL PROPERTY
+    SOMMA_WINDOWS_${somma_windows_name}_OPTIONS)
+  set(SOMMA_WINDOWS_PLATFORM ${somma_windows_name})
   string(REGEX REPLACE "-.*" "" somma_cpu ${SOMMA_MINGW_TRIPLE})
   string(REPLACE "_" "-" somma_cpu ${somma_cpu})
   set(SOMMA_WINDOWS_PACKAGES g++-mingw-w64-${somma_cpu}-posix gcc-12-source zip)

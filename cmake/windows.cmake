@@ -1,4 +1,4 @@
-# The 32-bit Windows build.  Every program is linked statically (no mingw
+# The Windows builds, 32-bit and 64-bit.  Every program is linked statically (no mingw
 # DLLs beside it) and at its fixed base, without the relocatable image that
 # binutils makes by default: this libbacktrace ignores the load address, so
 # the addresses of a relocated program would find no line.  Wine loads a
@@ -7,6 +7,10 @@ add_link_options(-static -Wl,--disable-dynamicbase)
 # The image header's time stamp would be the time of the link: left at 0,
 # two builds of one commit give the same program.
 add_link_options(-Wl,--no-insert-timestamp)
+# The build id, a hash of the linked image in its debug directory, tells
+# the error report whether a file holds the running program
+# (report/program_file_windows.cc).
+add_link_options(-Wl,--build-id)
 
 # The build's programs run under Wine, with a prefix of the build tree's
 # own: a wine run without WINEPREFIX makes a new one in the home folder.
@@ -32,3 +36,21 @@ endforeach()
 list(APPEND tidy_args "--extra-arg=-DWINBASEAPI=")
 list(JOIN tidy_args "\n" tidy_args)
 file(WRITE ${CMAKE_BINARY_DIR}/clang-tidy-args "${tidy_args}\n")
+
+# What a Linux build that runs this build's programs under Wine needs to
+# know of it (tests/e2e/windows/, tests/packaging/), written where that
+# build finds it from this build's folder alone.  Written once the whole
+# build is read: the processor's facts come from its folder (arch/), read
+# after this file.
+function(somma_write_windows_facts)
+  math(EXPR address_digits "2 * ${CMAKE_SIZEOF_VOID_P}")
+  math(EXPR pointer_bits "8 * ${CMAKE_SIZEOF_VOID_P}")
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/windows-build.cmake CONTENT [[
+set(SOMMA_WINDOWS_TRIPLE @SOMMA_MINGW_TRIPLE@)
+set(SOMMA_WINDOWS_PLATFORM @SOMMA_WINDOWS_PLATFORM@)
+set(SOMMA_WINDOWS_COFF_PREFIX "@SOMMA_COFF_PREFIX@")
+set(SOMMA_WINDOWS_ADDRESS_DIGITS @address_digits@)
+set(SOMMA_WINDOWS_POINTER_BITS @pointer_bits@)
+]] @ONLY)
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL somma_write_windows_facts)

@@ -10,10 +10,20 @@
 // --wrap=open (report/CMakeLists.txt): libbacktrace's open, the only call of
 // open in the program, comes here and opens the UTF-8 name by its UTF-16
 // form.  All storage is static: the name's longest form is bounded.
+//
+// The file of that name need not hold the running program: Windows lets a
+// running program's file be renamed, and an updater puts a later build in
+// its place, whose line table would name lines that the running code does
+// not have.  So the open gives the file to libbacktrace only when it holds
+// the image in memory: its headers the same bytes as the loaded module's,
+// and the build id that the linker wrote into the debug directory
+// (cmake/windows.cmake) the same as the module's own.  Any other file, or
+// a program without a build id, is no file, and every line is plain.
 #include <fcntl.h>
 #include <io.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "report/program_file.h"
 
@@ -37,6 +47,10 @@ wchar_t long_name[kWideCapacity];
 // units, four).
 char utf8_name[3 * kWideCapacity];
 wchar_t name_opened[kWideCapacity];
+// The file's bytes that are compared with the image's: at most its headers,
+// which take one page.
+constexpr unsigned kCompared = 4096;
+unsigned char compared[kCompared];
 
 bool starts_with(const wchar_t* text, const wchar_t* prefix) {
   for (; *prefix != L'\0'; ++text, ++prefix) {
@@ -68,6 +82,59 @@ void make_long_form(const wchar_t* name) {
   } else {
     copy(copy(long_name, L"\\\\?\\"), name);
   }
+}
+
+// The loaded module's headers, as the loader mapped them from its file.
+const IMAGE_NT_HEADERS* module_headers(const unsigned char* base) {
+  IMAGE_DOS_HEADER dos;
+  CopyMemory(&dos, base, sizeof dos);
+  return reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos.e_lfanew);
+}
+
+// The loaded module's CodeView record of its build id, or nil.
+const unsigned char* module_build_id(const unsigned char* base, const IMAGE_NT_HEADERS& headers,
+                                     const IMAGE_DEBUG_DIRECTORY** entry) {
+  const IMAGE_DATA_DIRECTORY& debug =
+      headers.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_DEBUG];
+  const auto* entries = reinterpret_cast<const IMAGE_DEBUG_DIRECTORY*>(base + debug.VirtualAddress);
+  const DWORD count = debug.Size / sizeof(IMAGE_DEBUG_DIRECTORY);
+  for (DWORD i = 0; i < count && debug.VirtualAddress != 0; ++i) {
+    if (entries[i].Type == IMAGE_DEBUG_TYPE_CODEVIEW && entries[i].AddressOfRawData != 0 &&
+        entries[i].SizeOfData <= kCompared) {
+      *entry = &entries[i];
+      return base + entries[i].AddressOfRawData;
+    }
+  }
+  return nullptr;
+}
+
+// True when the `size` bytes at `offset` of the file are those at `memory`.
+bool file_holds(int fd, long offset, const unsigned char* memory, unsigned size) {
+  if (size > kCompared || _lseek(fd, offset, SEEK_SET) != offset) {
+    return false;
+  }
+  if (_read(fd, compared, size) != static_cast<int>(size)) {
+    return false;
+  }
+  for (unsigned i = 0; i < size; ++i) {
+    if (compared[i] != memory[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// True when the open file is the running program's: its headers and its
+// build id are the loaded module's.  The file is left at its start.
+bool holds_running_image(int fd) {
+  const auto* base = reinterpret_cast<const unsigned char*>(GetModuleHandleW(nullptr));
+  const IMAGE_NT_HEADERS* headers = module_headers(base);
+  const IMAGE_DEBUG_DIRECTORY* entry = nullptr;
+  const unsigned char* build_id = module_build_id(base, *headers, &entry);
+  const bool same =
+      build_id != nullptr && file_holds(fd, 0, base, headers->OptionalHeader.SizeOfHeaders) &&
+      file_holds(fd, static_cast<long>(entry->PointerToRawData), build_id, entry->SizeOfData);
+  return _lseek(fd, 0, SEEK_SET) == 0 && same;
 }
 
 }  // namespace
@@ -105,6 +172,12 @@ int __wrap_open(const char* name, int flags, ...) {
     errno = ENOENT;
     return -1;
   }
-  return _wopen(rtl::name_opened, flags);
+  const int fd = _wopen(rtl::name_opened, flags);
+  if (fd >= 0 && !rtl::holds_running_image(fd)) {
+    _close(fd);
+    errno = ENOENT;
+    return -1;
+  }
+  return fd;
 }
 }

@@ -14,6 +14,11 @@
 
 namespace rtl {
 
+// 32-bit Windows finds the handlers of a thread through the chain of records
+// that fs:[0] heads, without reading the frames: the unhandled-exception
+// filter sees the exceptions that this code raises.
+inline constexpr bool kVectoredFaultHandler = false;
+
 namespace context_registers {
 
 inline void* address_in(DWORD value) {

@@ -6,5 +6,6 @@
 somma_platform(i386 GNU i686-linux-gnu MUSL i386-linux-musl BACKTRACE SOURCE LOADER ld-linux.so.2
   VALGRIND)
 # Windows on it: mingw-w64's compiler, and Wine's 32-bit part, from the
-# i386 architecture.
-somma_windows(win32 MINGW i686-w64-mingw32 WINE wine32:i386)
+# i386 architecture.  COFF puts an underscore before every C name of 32-bit
+# x86.
+somma_windows(win32 MINGW i686-w64-mingw32 WINE wine32:i386 COFF_PREFIX _)

@@ -1,17 +1,4 @@
-# 32-bit Windows (i686) with Debian's mingw-w64 cross compiler.  The -posix
-# drivers: GoogleTest needs the posix thread model, which the win32 one lacks.
-# The programs run here under Wine (cmake/windows.cmake sets the emulator).
-set(CMAKE_SYSTEM_NAME Windows)
+# 32-bit Windows (i686) with Debian's mingw-w64 cross compiler.
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
 set(SOMMA_MINGW_TRIPLE i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${SOMMA_MINGW_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${SOMMA_MINGW_TRIPLE}-g++-posix)
-set(CMAKE_ASM_COMPILER ${SOMMA_MINGW_TRIPLE}-gcc-posix)
-set(CMAKE_RC_COMPILER ${SOMMA_MINGW_TRIPLE}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${SOMMA_MINGW_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)

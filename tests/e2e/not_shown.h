@@ -23,6 +23,9 @@ struct Limit {
   // Why a Linux program that an emulator runs cannot show it; nil where it
   // can.
   const char* under_emulator = nullptr;
+  // The same for the 64-bit Windows program, under Wine's 64-bit loader,
+  // where it differs.
+  const char* under_wine64 = nullptr;
 };
 
 // At a terminal Wine gives the program a console that draws the screen
@@ -76,9 +79,19 @@ inline constexpr Limit kEmulatorLosesSignalFloods{
     "of 30 runs under qemu-arm, 12 of 30 under qemu-s390x, killed by SIGSEGV with nothing "
     "written); natively every run holds"};
 
+// Wine's 64-bit loader cannot start a program whose path is longer than 260
+// characters: wine's start fails with "File not found" (the 32-bit loader
+// starts it).
+inline constexpr Limit kWine64StartsNoLongPath{
+    .under_wine64 =
+        "Wine's 64-bit loader cannot start a program from a path longer than 260 characters "
+    "(ShellExecuteEx: File not found); the 32-bit program shows the case"};
+
 // The reason `limit` gives on this target, or nil where the target shows it.
 inline const char* not_shown(const Limit& limit) {
-#if defined(E2E_UNDER_WINE)
+#if defined(E2E_UNDER_WINE) && defined(E2E_UNDER_WINE64)
+  return limit.under_wine64 != nullptr ? limit.under_wine64 : limit.under_wine;
+#elif defined(E2E_UNDER_WINE)
   return limit.under_wine;
 #else
   const bool emulated = command_line(SOMMA_PATH, {}).front() != SOMMA_PATH;

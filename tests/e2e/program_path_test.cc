@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "not_shown.h"
 #include "report_check.h"
 #include "run_program.h"
 
@@ -36,6 +37,7 @@ TEST_P(ProgramInFolder, ReportNamesMainsSourceLine) {
   const std::filesystem::path folder = base / GetParam().folder;
   const std::filesystem::path copy = folder / std::filesystem::path(SOMMA_PATH).filename();
   if (GetParam().long_path) {
+    E2E_SKIP_WHERE_NOT_SHOWN(kWine64StartsNoLongPath);
     ASSERT_GT(copy.string().size(), 260u);
   }
   std::filesystem::create_directories(folder);

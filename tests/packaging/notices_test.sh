@@ -6,7 +6,7 @@
 # tarball is given, the licence texts are those that the installed Debian
 # packages and GCC's sources hold today, as packaging/notices-texts.sh
 # prints them.  LICENSE is the MIT licence of the project's team.
-#   notices_test.sh SOURCE_DIR MAP linux|windows [GCC_TARBALL GCC_TOP]
+#   notices_test.sh SOURCE_DIR MAP linux|windows-32|windows-64 [GCC_TARBALL GCC_TOP]
 set -uo pipefail
 source_dir=$1
 map=$2
@@ -49,15 +49,16 @@ case $kind in
       fail "linked but not named under 'Linux programs': $missing"
     fi
     ;;
-  windows)
-    section 'Windows program' | LC_ALL=C sort -u >"$work/named"
+  windows-*)
+    heading="Windows program (somma.exe, ${kind#windows-}-bit)"
+    section "$heading" | LC_ALL=C sort -u >"$work/named"
     "$parts" "$map" members >"$work/linked"
     if cmp -s "$work/named" "$work/linked"; then
       ok "every archive member the link took is named, and no other: $(wc -l <"$work/linked")"
     else
       fail "the Windows members named differ from the link's (< named, > linked):"
       diff "$work/named" "$work/linked"
-      echo "  (a change of the link: list under 'Windows program' what"
+      echo "  (a change of the link: list under '$heading' what"
       echo "  packaging/linked-parts.sh $map members prints, by origin)"
     fi
     ;;

@@ -5,12 +5,15 @@
 # empty folder, somma.exe runs from there under Wine, with a prefix of its
 # own made for this run (no earlier run's state), and sums ten numbers and
 # reports a malformed one at main's source line.
-#   windows_zip_test.sh CPACK WINE WINDOWS_BUILD_DIR SOURCE_DIR
+#   windows_zip_test.sh CPACK WINE WINDOWS_BUILD_DIR SOURCE_DIR PLATFORM DIGITS
+# PLATFORM names the zip (win32, win64); DIGITS is the report's address width.
 set -uo pipefail
 cpack=$1
 wine=$2
 build=$(cd "$3" && pwd)
 source_dir=$(cd "$4" && pwd)
+platform=$5
+digits=$6
 # shellcheck source-path=SCRIPTDIR source=checks.sh
 source "$(dirname "$0")/checks.sh"
 work=$(mktemp -d)
@@ -28,7 +31,7 @@ else
 fi
 made=$(cd "$work/pkg" && find . -maxdepth 1 -type f | sed 's|^\./||' | sort)
 zip=$work/pkg/somma-$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' \
-  "$build/CPackConfig.cmake")-win32.zip
+  "$build/CPackConfig.cmake")-$platform.zip
 if [ "$made" = "$(basename "$zip")" ]; then
   ok "one package, $made, and no .deb"
 else
@@ -91,6 +94,13 @@ cd "$folder" || exit 1
 # The runs start the program from the folder it was unpacked into.
 export SOMMA_RUNNER=$wine
 check_program "unzipped somma.exe" ./somma.exe "$work"
+# The report's addresses have the width of the program's pointers.
+first=$(echo abc | "$wine" ./somma.exe | sed -n 2p | tr -d '\r')
+if [[ $first =~ ^Runtime\ error\ 106\ at\ \$[0-9A-F]{$digits}$ ]]; then
+  ok "the report's addresses have $digits digits: $first"
+else
+  fail "the report's first line is not of $digits-digit addresses: $first"
+fi
 
 echo "$failed failed"
 [ "$failed" -eq 0 ]

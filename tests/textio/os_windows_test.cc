@@ -87,20 +87,20 @@ TEST_F(OsWindowsTest, OnlyCharacterFileTypeIsADevice) {
 
 // The Windows error numbers of failed reads, by the error table: the device
 // errors 19 to 31 move up by 131, three become 5, and every other number
-// passes on as its low 16 bits.  A failed call's count still comes back.
+// passes on; a wider number is mapped by its low 16 bits.  A failed call's count still comes back.
 TEST_F(OsWindowsTest, FailedReadIsMappedByTheErrorTable) {
   const struct {
     DWORD error;
     std::uint16_t code;
   } cases[] = {
-      {ERROR_WRITE_PROTECT, 150},      {ERROR_NOT_READY, 152},
-      {ERROR_GEN_FAILURE, 162},        {ERROR_SHARING_VIOLATION, 5},
-      {ERROR_DIR_NOT_EMPTY, 5},        {ERROR_ALREADY_EXISTS, 5},
-      {ERROR_INVALID_FUNCTION, 1},     {ERROR_ACCESS_DENIED, 5},
-      {ERROR_INVALID_HANDLE, 6},       {ERROR_LOCK_VIOLATION, 33},
-      {ERROR_DISK_FULL, 112},          {ERROR_NO_DATA, 232},
-      {ERROR_PIPE_NOT_CONNECTED, 233}, {ERROR_OPERATION_ABORTED, 995},
-      {0x10000 + ERROR_NOT_READY, 21},
+      {ERROR_WRITE_PROTECT, 150},       {ERROR_NOT_READY, 152},
+      {ERROR_GEN_FAILURE, 162},         {ERROR_SHARING_VIOLATION, 5},
+      {ERROR_DIR_NOT_EMPTY, 5},         {ERROR_ALREADY_EXISTS, 5},
+      {ERROR_INVALID_FUNCTION, 1},      {ERROR_ACCESS_DENIED, 5},
+      {ERROR_INVALID_HANDLE, 6},        {ERROR_LOCK_VIOLATION, 33},
+      {ERROR_DISK_FULL, 112},           {ERROR_NO_DATA, 232},
+      {ERROR_PIPE_NOT_CONNECTED, 233},  {ERROR_OPERATION_ABORTED, 995},
+      {0x10000 + ERROR_NOT_READY, 152}, {0xC000001D, 160},
   };
   for (const auto& c : cases) {
     os.clear();

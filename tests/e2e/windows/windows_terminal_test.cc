@@ -1,10 +1,7 @@
 // The Windows program at a terminal, under Wine.  Wine gives the program a
 // console over the pseudo-terminal: GetFileType says FILE_TYPE_CHAR, so each
 // line leaves as its line end is written.  What Wine shows differs from the
-// bytes written in three ways, which the checks undo: it wraps every write
-// in escape sequences that hide and show the cursor, it draws trailing
-// blanks as an erase to the end of the line (the prompt's two blanks), and
-// its console echoes what is typed, as a Windows console does.
+// bytes written in three ways, which the checks undo (wine_console.h).
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -13,31 +10,10 @@
 #include "report_check.h"
 #include "run_program.h"
 #include "terminal.h"
+#include "wine_console.h"
 
 namespace e2e {
 namespace {
-
-// The screen without Wine's escape sequences.
-std::string plain(const std::string& screen) {
-  static const std::regex escape("\x1b\\[[0-9;?]*[A-Za-z]");
-  return std::regex_replace(screen, escape, "");
-}
-
-// The screen without escape sequences, once that holds at least `size`
-// bytes, the program's side has closed, or the deadline passed.
-std::string shown_once_it_holds(Terminal& t, std::size_t size) {
-  std::size_t raw = t.screen().size();
-  while (plain(t.screen()).size() < size) {
-    if (t.screen_once_it_holds(raw + 1).size() == raw) {
-      break;  // closed, or out of time (a failure said so)
-    }
-    raw = t.screen().size();
-  }
-  return plain(t.screen());
-}
-
-// The prompt line as Wine draws it: without its trailing blanks.
-const std::string kPromptShown = on_screen("Dammi 10 numeri interi:\r\n");
 
 TEST(WindowsTerminal, ShowsThePromptAtOnceAndTheSumBeforeTheLastEnter) {
   Terminal t;
@@ -95,8 +71,8 @@ TEST(WindowsTerminal, ReportLinesLeaveOneByOne) {
   ASSERT_TRUE(t.leaves_canonical_input());
   t.type("abc\r");
   EXPECT_EQ(t.finish(), 106);
-  const std::regex shape(kPromptShown + on_screen("abc\r\n") +
-                         "Runtime error 106 at \\$[0-9A-F]{8}" + on_screen("\r\n"));
+  const std::regex shape(kPromptShown + on_screen("abc\r\n") + "Runtime error 106 at \\$[0-9A-F]{" +
+                         std::to_string(E2E_ADDRESS_DIGITS) + "}" + on_screen("\r\n"));
   EXPECT_TRUE(std::regex_match(plain(t.screen()), shape)) << testing::PrintToString(t.screen());
 }
 

@@ -1,0 +1,251 @@
+// The Windows program when the world changes under it while it waits under
+// Wine: its file replaced or truncated, a signal from outside.  Each run is of a copy of the
+// program in a folder of the test's own, so that the test can change the file and find the process
+// by it.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "child_io.h"
+#include "run_program.h"
+#include "runner.h"
+#include "terminal.h"
+#include "wine_console.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of the test's own with a copy of the program in it.
+class ProgramCopy {
+ public:
+  explicit ProgramCopy(const std::string& program = SOMMA_PATH) {
+    dir_ = fs::temp_directory_path() / ("somma-windows-copy-" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+    path_ = (dir_ / "somma.exe").string();
+    fs::copy_file(program, path_, fs::copy_options::overwrite_existing);
+  }
+  ~ProgramCopy() {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  ProgramCopy(const ProgramCopy&) = delete;
+  ProgramCopy& operator=(const ProgramCopy&) = delete;
+
+  const std::string& path() const { return path_; }
+  fs::path dir() const { return dir_; }
+
+ private:
+  fs::path dir_;
+  std::string path_;
+};
+
+// The name that Wine's 64-bit loader shows for a program: its Windows path
+// on the drive Z: that stands for the root.
+std::string windows_name(const std::string& program) {
+  std::string name = "Z:" + program;
+  for (char& c : name) {
+    c = c == '/' ? '\\' : c;
+  }
+  return name;
+}
+
+// The processes whose command line starts with `program`: under Wine the
+// Windows program's own process shows its file's name as its first word,
+// the Unix one (32-bit) or the Windows one (64-bit).
+std::vector<pid_t> processes_of(const std::string& program) {
+  std::vector<pid_t> found;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) {
+      continue;
+    }
+    std::ifstream cmdline(entry.path() / "cmdline");
+    std::string first;
+    if (std::getline(cmdline, first, '\0') &&
+        (first == program || first == windows_name(program))) {
+      found.push_back(std::stoi(name));
+    }
+  }
+  return found;
+}
+
+// The program's copy at a terminal, at its first read: the prompt shown and
+// the console reading.
+void start_waiting(Terminal& t) {
+  ASSERT_TRUE(t.started());
+  ASSERT_EQ(shown_once_it_holds(t, kPromptShown.size()), kPromptShown);
+  ASSERT_TRUE(t.leaves_canonical_input());
+}
+
+// The source lines that the screen's report names.
+std::set<int> lines_named(const std::string& screen) {
+  std::set<int> lines;
+  const std::regex named("line ([0-9]+) of main\\.cc");
+  for (std::sregex_iterator it(screen.begin(), screen.end(), named), end; it != end; ++it) {
+    lines.insert(std::stoi((*it)[1].str()));
+  }
+  return lines;
+}
+
+// The file renamed and a later build (its lines two below) put in its place,
+// as an updater does on Windows: the report reads no line table but the
+// running program's, so it names line 10 or none, never the later build's
+// 12.  The same build put in its place is the running program, and names 10.
+TEST(WindowsProgramReplaced, ReportNamesTheRunningCodesLineOrNone) {
+  const struct {
+    const char* put_in_place;
+    std::set<int> allowed;
+  } cases[] = {{SOMMA_LATER_PATH, {}}, {SOMMA_PATH, {10}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.put_in_place);
+    ProgramCopy copy;
+    Terminal t({}, copy.path());
+    start_waiting(t);
+    fs::rename(copy.path(), copy.dir() / "somma-old.exe");
+    fs::copy_file(c.put_in_place, copy.path());
+    t.type("abc\r");
+    EXPECT_EQ(t.finish(), 106);
+    const std::string screen = plain(t.screen());
+    EXPECT_NE(screen.find("Runtime error 106 at $"), std::string::npos) << screen;
+    EXPECT_EQ(lines_named(screen), c.allowed) << screen;
+  }
+}
+
+// The faulty copy on pipes, with its standard output called a device so
+// that the prompt leaves at its line end, before the first read: the test
+// sees the prompt once the program is about to wait.
+class PipedRun {
+ public:
+  explicit PipedRun(const std::string& program) {
+    int in[2];
+    int out[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
+      ADD_FAILURE() << "pipe2";
+      return;
+    }
+    std::vector<std::string> argv_strings = command_line(program, {});
+    std::vector<std::string> env_strings = environment({"SOMMA_TEST_STDOUT_DEVICE=1"});
+    std::vector<char*> argv = pointers(argv_strings);
+    std::vector<char*> envp = pointers(env_strings);
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (dup2(in[0], 0) < 0 || dup2(out[1], 1) < 0) {
+        _exit(126);
+      }
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    input_ = in[1];
+    output_ = out[0];
+  }
+  ~PipedRun() {
+    if (pid_ > 0 && status_ == kNotStarted) {
+      kill(pid_, SIGKILL);
+      bool ignored = false;
+      reap(pid_, Clock::now() + kDeadline, ignored);
+    }
+    ::close(input_);
+    ::close(output_);
+  }
+  PipedRun(const PipedRun&) = delete;
+  PipedRun& operator=(const PipedRun&) = delete;
+
+  // True once the output holds `text`; false at its end or the deadline.
+  bool shows(const std::string& text) {
+    const auto deadline = Clock::now() + kDeadline;
+    while (output_seen_.find(text) == std::string::npos) {
+      pollfd p = {output_, POLLIN, 0};
+      if (poll(&p, 1, milliseconds_until(deadline)) <= 0 || !read_some(output_, output_seen_)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void type(std::string_view keys) const { EXPECT_TRUE(write_all(input_, keys)); }
+
+  // Reads the output to its end and reaps the program, killing it at the
+  // deadline (a failure): its status as RunResult gives it.
+  int finish() {
+    const auto deadline = Clock::now() + kDeadline;
+    for (;;) {
+      pollfd p = {output_, POLLIN, 0};
+      if (poll(&p, 1, milliseconds_until(deadline)) <= 0 || !read_some(output_, output_seen_)) {
+        break;
+      }
+    }
+    bool timed_out = false;
+    status_ = reap(pid_, deadline, timed_out);
+    EXPECT_FALSE(timed_out) << "still running at the deadline";
+    return status_;
+  }
+
+  const std::string& output() const { return output_seen_; }
+
+ private:
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int output_ = -1;
+  int status_ = kNotStarted;
+  std::string output_seen_;
+};
+
+// The file truncated in place while the program waits (Linux lets a mapped
+// file shrink, and Wine maps part of the image from it, the import table's
+// page among them): the exit sequence faults wherever it reads the lost
+// pages, and the run still ends before the deadline, with a non-zero
+// status.
+TEST(WindowsProgramTruncated, RunEndsWithANonZeroStatus) {
+  ProgramCopy copy(SOMMA_FAULTY_PATH);
+  PipedRun run(copy.path());
+  ASSERT_TRUE(run.shows("Dammi 10 numeri interi:  \r\n"));
+  fs::resize_file(copy.path(), 0);
+  run.type("abc\n");
+  EXPECT_GT(run.finish(), 0) << run.output();
+}
+
+struct SignalCase {
+  int signal;
+  std::set<int> statuses;
+};
+
+// A signal sent to the waiting program, which Wine turns into an exception
+// or into a failed read: each run ends at once, with the status that
+// README.txt gives.  Wine makes SIGABRT, SIGFPE and SIGTRAP exceptions,
+// which end the run with 217 and nothing more written.  SIGSEGV and SIGILL
+// fail the pending read with 0xC000001D, which the error table maps as the
+// Windows error 29, to 160; sent just before the read they are exceptions:
+// a memory fault (216) and another exception (217).
+TEST(WindowsSignalFromOutside, EndsTheRunWithItsStatus) {
+  const SignalCase cases[] = {
+      {SIGABRT, {217}},     {SIGFPE, {217}},       {SIGTRAP, {217}},
+      {SIGILL, {160, 217}}, {SIGSEGV, {160, 216}},
+  };
+  for (const SignalCase& c : cases) {
+    SCOPED_TRACE(strsignal(c.signal));
+    ProgramCopy copy;
+    Terminal t({}, copy.path());
+    start_waiting(t);
+    const std::vector<pid_t> pids = processes_of(copy.path());
+    ASSERT_EQ(pids.size(), 1u);
+    ASSERT_EQ(kill(pids.front(), c.signal), 0);
+    const int status = t.finish();
+    EXPECT_EQ(c.statuses.count(status), 1u) << status << "\n" << plain(t.screen());
+  }
+}
+
+}  // namespace
+}  // namespace e2e
