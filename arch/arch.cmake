@@ -18,7 +18,8 @@
 #                       report's guarded walk
 #
 # The folder is chosen here, once, from the toolchain's processor, and the
-# platform from the preset (SOMMA_PLATFORM), or else the folder's first row;
+# platform from the preset (SOMMA_PLATFORM), or else the folder's first row
+# (on Windows the preset's names the Windows row, the first the rest);
 # every other file takes them from SOMMA_ARCH_DIR and the row's variables.
 # Its headers are reached as "arch/<name>.h", through include directories
 # that hold that folder, then arch/generic: the bottom layer, which includes
@@ -29,7 +30,7 @@ if(NOT EXISTS ${SOMMA_ARCH_DIR}/processor.cmake)
   message(FATAL_ERROR "no folder arch/${CMAKE_SYSTEM_PROCESSOR} for this processor")
 endif()
 set(SOMMA_ARCH_DIR ${SOMMA_ARCH_DIR} CACHE INTERNAL "The processor's folder")
-if(SOMMA_PLATFORM)
+if(SOMMA_PLATFORM AND NOT WIN32)
   set(somma_platform ${SOMMA_PLATFORM})
 else()
   somma_platform_of_folder(somma_platform ${CMAKE_SYSTEM_PROCESSOR})
@@ -44,11 +45,7 @@ target_compile_options(frame_pointers INTERFACE ${SOMMA_PROCESSOR_OPTIONS})
 # library and the program alone, which throw no C++ exceptions: the tests'
 # code unwinds as the compiler likes.
 if(WIN32)
-  somma_windows_row_of_folder(somma_windows_row ${CMAKE_SYSTEM_PROCESSOR})
-  if(NOT somma_windows_row)
-    message(FATAL_ERROR "arch/${CMAKE_SYSTEM_PROCESSOR}/processor.cmake states no Windows row")
-  endif()
-  somma_windows_facts(${somma_windows_row})
+  somma_windows_facts(${SOMMA_PLATFORM})
   target_compile_options(runtime_flags INTERFACE ${SOMMA_WINDOWS_PROCESSOR_OPTIONS})
 endif()
 

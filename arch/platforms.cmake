@@ -23,8 +23,8 @@
 #
 #   somma_windows(<name, the download's: win32 or win64>
 #     MINGW <triple>       Debian's mingw-w64 cross compiler
-#                          (g++-mingw-w64-<processor>-posix) and its toolchain
-#                          file, cmake/toolchains/<triple>.cmake
+#                          (g++-mingw-w64-<processor>-posix), which
+#                          cmake/toolchains/mingw-w64.cmake takes
 #     WINE <package>       the part of Wine that runs its programs here
 #     COFF_PREFIX <text>   what COFF puts before a C name, where it puts one
 #     OPTIONS <option>...) compile options of the run-time library and the
@@ -153,20 +153,6 @@ function(somma_windows_rows out)
   set(${out} ${rows} PARENT_SCOPE)
 endfunction()
 
-# somma_windows_row_of_folder(<out> <folder>): the folder's Windows row, or
-# nothing.
-function(somma_windows_row_of_folder out folder)
-  somma_windows_rows(rows)
-  foreach(row IN LISTS rows)
-    get_property(processor GLOBAL PROPERTY SOMMA_WINDOWS_${row}_PROCESSOR)
-    if(processor STREQUAL folder)
-      set(${out} ${row} PARENT_SCOPE)
-      return()
-    endif()
-  endforeach()
-  set(${out} "" PARENT_SCOPE)
-endfunction()
-
 # somma_windows_facts(<name>): the Windows row as variables of the caller:
 #   SOMMA_PROCESSOR, SOMMA_MINGW_TRIPLE, SOMMA_WINDOWS_PLATFORM (the row's
 #   name, the download's), SOMMA_COFF_PREFIX, SOMMA_WINDOWS_PROCESSOR_OPTIONS,
@@ -175,6 +161,11 @@ endfunction()
 #   makes the download's archive) and SOMMA_WINDOWS_RUNNER_PACKAGES (Wine,
 #   with the part that runs its programs).
 macro(somma_windows_facts somma_windows_name)
+  somma_windows_rows(somma_known)
+  if(NOT "${somma_windows_name}" IN_LIST somma_known)
+    message(FATAL_ERROR "no Windows row '${somma_windows_name}' in arch/*/processor.cmake "
+      "(${somma_known})")
+  endif()
   get_property(SOMMA_PROCESSOR GLOBAL PROPERTY SOMMA_WINDOWS_${somma_windows_name}_PROCESSOR)
   get_property(SOMMA_MINGW_TRIPLE GLOBAL PROPERTY SOMMA_WINDOWS_${somma_windows_name}_MINGW)
   get_property(somma_wine GLOBAL PROPERTY SOMMA_WINDOWS_${somma_windows_name}_WINE)

@@ -23,8 +23,9 @@ section "libbacktrace" "From GCC's sources, Debian's gcc-12-source $(version gcc
 ($(basename "$tarball")), the comment that opens $top/libbacktrace/backtrace.h:"
 tar -xOJf "$tarball" "$top/libbacktrace/backtrace.h" | sed -n '1,/\*\//p'
 
-section "mingw-w64" "From Debian's mingw-w64-i686-dev $(version mingw-w64-i686-dev), $doc/mingw-w64-i686-dev/copyright:"
-cat "$doc/mingw-w64-i686-dev/copyright"
+section "mingw-w64" "From Debian's mingw-w64-common $(version mingw-w64-common), $doc/mingw-w64-common/copyright
+(the same in the headers' and libraries' package of each processor):"
+cat "$doc/mingw-w64-common/copyright"
 
 # GCC's copyright file covers the whole compiler; what the programs take of
 # it (libgcc and the start files) is under the GPL with the runtime library

@@ -21,9 +21,9 @@
 #     <family> is linux (a .deb) or windows (a zip).  The Linux targets are
 #     the preset release, the machine's own (<architecture> is dpkg's), and
 #     every configure preset that names a platform (SOMMA_PLATFORM, a Debian
-#     architecture); the Windows ones are the suites whose toolchain file is
-#     named by a Windows row's mingw-w64 triple (arch/platforms.cmake), and
-#     <architecture> is the row's name, the download's (win32).
+#     architecture); the Windows ones are those whose SOMMA_PLATFORM is a
+#     Windows row (arch/platforms.cmake), and <architecture> is the row's
+#     name, the download's (win32, win64).
 #
 #   cmake -DMODE=names -P tools/targets.cmake
 #     Every name of a processor that the rows give, one a line.
@@ -148,28 +148,18 @@ function(package_targets out)
   execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE own
     OUTPUT_STRIP_TRAILING_WHITESPACE)
   set(lines "release\tlinux\t${own}")
+  somma_windows_rows(windows_rows)
   foreach(name IN LISTS configure_names)
     string(JSON hidden ERROR_VARIABLE none GET "${presets}" configurePresets ${index_${name}} hidden)
     if(hidden STREQUAL "ON")
       continue()
     endif()
     inherited_member(platform ${name} cacheVariables SOMMA_PLATFORM)
-    if(platform)
+    if(platform IN_LIST windows_rows)
+      list(APPEND lines "${name}\twindows\t${platform}")
+    elseif(platform)
       list(APPEND lines "${name}\tlinux\t${platform}")
     endif()
-  endforeach()
-  somma_windows_rows(rows)
-  suites(all)
-  foreach(line IN LISTS all)
-    string(REGEX REPLACE "\t.*" "" name "${line}")
-    inherited_member(toolchain ${name} toolchainFile)
-    get_filename_component(toolchain "${toolchain}" NAME_WE)
-    foreach(row IN LISTS rows)
-      somma_windows_facts(${row})
-      if(toolchain STREQUAL SOMMA_MINGW_TRIPLE)
-        list(APPEND lines "${name}\twindows\t${row}")
-      endif()
-    endforeach()
   endforeach()
   set(${out} "${lines}" PARENT_SCOPE)
 endfunction()

@@ -76,8 +76,8 @@ inline constexpr Limit kWineHasNoFileSizeLimit{
 inline constexpr Limit kEmulatorLosesSignalFloods{
     nullptr,
     "qemu-user now and then dies of a flood of signals taken on an alternate stack (measured: 8 "
-    "of 30 runs under qemu-arm, 12 of 30 under qemu-s390x, killed by SIGSEGV with nothing "
-    "written); natively every run holds"};
+    "of 30 runs for 32-bit ARM, 12 of 30 for IBM Z, killed by SIGSEGV with nothing written); "
+    "natively every run holds"};
 
 // Wine's 64-bit loader cannot start a program whose path is longer than 260
 // characters: wine's start fails with "File not found" (the 32-bit loader

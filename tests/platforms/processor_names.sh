@@ -25,13 +25,6 @@ pattern="(^|[^A-Za-z0-9_])($words)([^A-Za-z0-9_]|$)"
 macros='__(x86_64|amd64|i[3-6]86|aarch64|arm|thumb2?|s390x?|powerpc(64)?|PPC(64)?|ppc(64)?)__'
 macros+='|__ARM_[A-Za-z0-9_]+|__riscv[A-Za-z0-9_]*|__mips[A-Za-z0-9_]*|_M_(X64|AMD64|IX86|ARM64?)'
 
-# Files that the windows build's own work moves into arch/ (its pieces are
-# named here until then, each with what it names).
-pending=(
-  tests/e2e/windows/                      # mingw-w64's tools by their triple, the COFF machines
-  cmake/toolchains/i686-w64-mingw32.cmake # the Windows toolchain's processor and triple
-  packaging/notices-texts.sh              # mingw-w64's package by its processor
-)
 
 found=0
 while IFS= read -r -d '' file; do
@@ -39,11 +32,6 @@ while IFS= read -r -d '' file; do
     ./arch/* | ./CMakePresets.json | *.md | *.1 | ./THIRD-PARTY-NOTICES | ./packaging/changelog) continue ;;
     ./tests/platforms/processor_names.sh) continue ;;
   esac
-  skip=
-  for p in "${pending[@]}"; do
-    [[ ${file#./} == "$p"* ]] && skip=1
-  done
-  [[ -z $skip ]] || continue
   # Lines that are not comments: a whole-line comment of the shell, CMake,
   # C++ or assembly, or a comment after code, is dropped before the test.
   hits=$(grep -nIE "$pattern|$macros" "$file" |

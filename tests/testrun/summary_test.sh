@@ -13,9 +13,13 @@ source=$1 mode=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$source/tests/testrun/fixture/." "$work/"
-mkdir -p "$work/tools" "$work/fuzz" "$work/bin"
+mkdir -p "$work/tools" "$work/fuzz" "$work/bin" "$work/arch" "$work/cmake"
 cp "$source/test" "$work/test"
+# The list of suites, with the files it includes (the suites read none of
+# the platforms' rows).
 cp "$source/tools/targets.cmake" "$work/tools/"
+cp "$source/arch/platforms.cmake" "$work/arch/"
+cp "$source/cmake/musl-pin.cmake" "$work/cmake/"
 # Each stand-in records its call; the style gate fails.
 for stub in tools/deps tools/check-style fuzz/run bin/wine bin/wineserver; do
   status=0

@@ -97,22 +97,22 @@ bool linked_at_fixed_addresses(const std::string& program) {
   return (std::stoul(m[1].str(), nullptr, 16) & 0x40) == 0;
 }
 
-// The width of the program's pointers from its file format, as objdump
-// names it: pei-i386 is 32-bit, pei-x86-64 64-bit.
+// The width of the program's pointers from its optional header's magic
+// number, as objdump prints it: 010b is PE32, 020b PE32+.
 int pointer_bits(const std::string& program) {
-  const std::string header = tool(OBJDUMP_PATH, {"-f", program});
+  const std::string header = tool(OBJDUMP_PATH, {"-p", program});
   std::smatch m;
-  if (!std::regex_search(header, m, std::regex("file format (pei-[a-z0-9-]+)"))) {
-    ADD_FAILURE() << program << " is not a PE file: " << header;
+  if (!std::regex_search(header, m, std::regex("\nMagic\s+([0-9a-f]+)"))) {
+    ADD_FAILURE() << program << " is not a PE file: " << header.substr(0, 200);
     return 0;
   }
-  if (m[1].str() == "pei-i386") {
+  if (m[1].str() == "010b") {
     return 32;
   }
-  if (m[1].str() == "pei-x86-64") {
+  if (m[1].str() == "020b") {
     return 64;
   }
-  ADD_FAILURE() << program << " has an unknown PE format " << m[1].str();
+  ADD_FAILURE() << program << " has an unknown PE magic " << m[1].str();
   return 0;
 }
 
