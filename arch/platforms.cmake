@@ -13,6 +13,7 @@
 #                          (cmake/musl-source.cmake)
 #     BACKTRACE COMPILER   the compiler's own libbacktrace links with musl
 #     BACKTRACE SOURCE     the build makes one against musl (cmake/musl.cmake)
+#     RPM <architecture>   RPM's name for it (the .rpm's)
 #     RUNNER <program>     the qemu-user program that runs its programs here;
 #                          none when the machine runs them itself
 #     LOADER <file>        then: the loader in the cross C library's lib/ that
@@ -39,16 +40,16 @@ include_guard(GLOBAL)
 set(SOMMA_ARCH_ROOT ${CMAKE_CURRENT_LIST_DIR})
 
 function(somma_platform name)
-  cmake_parse_arguments(PARSE_ARGV 1 row "MUSL_SOURCE;VALGRIND" "GNU;MUSL;BACKTRACE;RUNNER;LOADER"
+  cmake_parse_arguments(PARSE_ARGV 1 row "MUSL_SOURCE;VALGRIND" "GNU;MUSL;BACKTRACE;RPM;RUNNER;LOADER"
     "")
-  if(row_UNPARSED_ARGUMENTS OR NOT row_GNU OR NOT row_MUSL OR NOT row_BACKTRACE)
-    message(FATAL_ERROR "arch/${somma_folder}/processor.cmake: the row ${name} needs GNU, MUSL and "
-      "BACKTRACE, and has no ${row_UNPARSED_ARGUMENTS}")
+  if(row_UNPARSED_ARGUMENTS OR NOT row_GNU OR NOT row_MUSL OR NOT row_BACKTRACE OR NOT row_RPM)
+    message(FATAL_ERROR "arch/${somma_folder}/processor.cmake: the row ${name} needs GNU, MUSL, "
+      "BACKTRACE and RPM, and has no ${row_UNPARSED_ARGUMENTS}")
   endif()
   set_property(GLOBAL APPEND PROPERTY SOMMA_PLATFORMS ${name})
   set_property(GLOBAL PROPERTY SOMMA_PLATFORM_${name}_PROCESSOR ${somma_folder})
   set_property(GLOBAL PROPERTY SOMMA_PLATFORM_${name}_OPTIONS "${SOMMA_PROCESSOR_OPTIONS}")
-  foreach(key GNU MUSL BACKTRACE RUNNER LOADER MUSL_SOURCE VALGRIND)
+  foreach(key GNU MUSL BACKTRACE RPM RUNNER LOADER MUSL_SOURCE VALGRIND)
     set_property(GLOBAL PROPERTY SOMMA_PLATFORM_${name}_${key} "${row_${key}}")
   endforeach()
 endfunction()
@@ -107,7 +108,8 @@ endfunction()
 
 # somma_platform_facts(<platform>): the row as variables of the caller:
 #   SOMMA_PROCESSOR (its folder), SOMMA_DEBIAN_ARCHITECTURE, SOMMA_GNU_TRIPLE,
-#   SOMMA_MUSL_TRIPLE, SOMMA_MUSL_SOURCE, SOMMA_MUSL_BACKTRACE, SOMMA_RUNNER,
+#   SOMMA_MUSL_TRIPLE, SOMMA_MUSL_SOURCE, SOMMA_MUSL_BACKTRACE,
+#   SOMMA_RPM_ARCHITECTURE, SOMMA_RUNNER,
 #   SOMMA_LOADER, SOMMA_VALGRIND, SOMMA_PROCESSOR_OPTIONS, and
 #   SOMMA_DEBIAN_PACKAGES: what a cross build for it installs (its cross
 #   compiler with its binutils and libbacktrace, musl of its architecture,
@@ -122,7 +124,7 @@ macro(somma_platform_facts somma_platform_name)
   endif()
   set(SOMMA_DEBIAN_ARCHITECTURE ${somma_platform_name})
   foreach(somma_pair PROCESSOR:PROCESSOR GNU_TRIPLE:GNU MUSL_TRIPLE:MUSL MUSL_SOURCE:MUSL_SOURCE
-      MUSL_BACKTRACE:BACKTRACE RUNNER:RUNNER LOADER:LOADER VALGRIND:VALGRIND
+      MUSL_BACKTRACE:BACKTRACE RPM_ARCHITECTURE:RPM RUNNER:RUNNER LOADER:LOADER VALGRIND:VALGRIND
       PROCESSOR_OPTIONS:OPTIONS)
     string(REPLACE ":" ";" somma_pair ${somma_pair})
     list(GET somma_pair 0 somma_variable)

@@ -28,6 +28,9 @@
 #   cmake -DMODE=names -P tools/targets.cmake
 #     Every name of a processor that the rows give, one a line.
 #
+#   cmake -DMODE=rpm -P tools/targets.cmake
+#     Each Linux target's Debian architecture TAB RPM's name for it.
+#
 #   cmake -DMODE=needs -DFOR=<target> [-DRUN=1] -P tools/targets.cmake
 #     What building the package of <target> (a preset or a Debian
 #     architecture of the lines above, "cross": every Linux target with a
@@ -175,7 +178,7 @@ function(processor_names out)
     string(REGEX REPLACE "-.*" "" cpu ${SOMMA_GNU_TRIPLE})
     string(REGEX REPLACE "-.*" "" musl_cpu ${SOMMA_MUSL_TRIPLE})
     list(APPEND names ${SOMMA_PROCESSOR} ${platform} ${SOMMA_GNU_TRIPLE} ${cpu} ${SOMMA_MUSL_TRIPLE}
-      ${musl_cpu} ${SOMMA_RUNNER})
+      ${musl_cpu} ${SOMMA_RPM_ARCHITECTURE} ${SOMMA_RUNNER})
   endforeach()
   somma_windows_rows(rows)
   foreach(row IN LISTS rows)
@@ -193,6 +196,18 @@ elseif(MODE STREQUAL "packages")
   package_targets(lines)
 elseif(MODE STREQUAL "names")
   processor_names(lines)
+elseif(MODE STREQUAL "rpm")
+  package_targets(targets)
+  set(lines "")
+  foreach(line IN LISTS targets)
+    string(REPLACE "\t" ";" row "${line}")
+    list(GET row 1 family)
+    list(GET row 2 architecture)
+    if(family STREQUAL "linux")
+      somma_platform_facts(${architecture})
+      list(APPEND lines "${architecture}\t${SOMMA_RPM_ARCHITECTURE}")
+    endif()
+  endforeach()
 elseif(MODE STREQUAL "needs")
   package_targets(targets)
   set(lines "")

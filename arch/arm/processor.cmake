@@ -5,7 +5,7 @@
 # names (fcntl64), which musl does not have.  valgrind has no tool for the
 # ARM processors that armel serves.
 set(SOMMA_PROCESSOR_OPTIONS -marm)
-somma_platform(armhf GNU arm-linux-gnueabihf MUSL arm-linux-musleabihf BACKTRACE SOURCE
+somma_platform(armhf GNU arm-linux-gnueabihf MUSL arm-linux-musleabihf BACKTRACE SOURCE RPM armv7hl
   RUNNER qemu-arm VALGRIND)
-somma_platform(armel GNU arm-linux-gnueabi MUSL arm-linux-musleabi BACKTRACE SOURCE
+somma_platform(armel GNU arm-linux-gnueabi MUSL arm-linux-musleabi BACKTRACE SOURCE RPM armv5tel
   RUNNER qemu-arm)

@@ -3,7 +3,8 @@
 # libbacktrace calls the system C library's large-file names (fcntl64,
 # fstat64 with its struct stat64), which musl, with its 64-bit times, does
 # not have or lays out otherwise.
-somma_platform(i386 GNU i686-linux-gnu MUSL i386-linux-musl BACKTRACE SOURCE LOADER ld-linux.so.2
+somma_platform(i386 GNU i686-linux-gnu MUSL i386-linux-musl BACKTRACE SOURCE RPM i686
+  LOADER ld-linux.so.2
   VALGRIND)
 # Windows on it: mingw-w64's compiler, and Wine's 32-bit part, from the
 # i386 architecture.  COFF puts an underscore before every C name of 32-bit

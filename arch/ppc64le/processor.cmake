@@ -7,4 +7,5 @@
 # keeps such a routine's record otherwise.
 set(SOMMA_PROCESSOR_OPTIONS -pg)
 somma_platform(ppc64el GNU powerpc64le-linux-gnu MUSL powerpc64le-linux-musl BACKTRACE COMPILER
+  RPM ppc64le
   RUNNER qemu-ppc64le VALGRIND)

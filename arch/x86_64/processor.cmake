@@ -1,5 +1,6 @@
 # 64-bit x86.
-somma_platform(amd64 GNU x86_64-linux-gnu MUSL x86_64-linux-musl BACKTRACE COMPILER VALGRIND)
+somma_platform(amd64 GNU x86_64-linux-gnu MUSL x86_64-linux-musl BACKTRACE COMPILER RPM x86_64
+  VALGRIND)
 # Windows on it: mingw-w64's compiler, and Wine's 64-bit loader.  Windows
 # x64 code with unwind data (SEH) points rbp anywhere in its frame, not at
 # the frame record; without it GCC builds the frame record that the walk

@@ -61,10 +61,28 @@ check_program() {
 }
 
 # copy_sources SOURCE_DIR DEST: the sources as they are now, tracked files
-# and new ones, without any build, into DEST.
+# and new ones, without any build, into DEST.  Sources that are no
+# repository (an unpacked source tarball) are copied whole, but for their
+# builds and releases.
 copy_sources() {
-  mkdir -p "$2" &&
+  mkdir -p "$2" || return 1
+  if git -C "$1" rev-parse --show-toplevel 2>/dev/null | grep -qxF "$(cd "$1" && pwd -P)"; then
     (cd "$1" && git ls-files -z --cached --others --exclude-standard |
       while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
       tar --null -T - -cf -) | tar -xf - -C "$2"
+  else
+    (cd "$1" && tar --exclude=./build --exclude=./dist --exclude=./.cache -cf - .) | tar -xf - -C "$2"
+  fi
+}
+
+# source_time SOURCE_DIR: the time the build of SOURCE_DIR takes its time
+# stamps from (cmake/source-date.cmake), with no SOURCE_DATE_EPOCH given:
+# a source tarball's packaging/source-date, else the last commit's.
+source_time() {
+  local time
+  time=$(head -n 1 "$1/packaging/source-date" 2>/dev/null)
+  if [[ ! $time =~ ^[0-9]+$ ]]; then
+    time=$(git -C "$1" log -1 --format=%ct 2>/dev/null)
+  fi
+  printf '%s\n' "$time"
 }

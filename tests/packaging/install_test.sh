@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and runs what landed there: the
 # program in bin/, the manual page in share/man/man1/, the copyright and
-# changelog in share/doc/somma/.
+# changelog in share/doc/somma/, and nothing else (lintian's overrides
+# belong to the Debian package alone).  Then the uninstall target, as the
+# README tells a user, leaves no file under the prefix, and no folder of
+# somma's own.
 #   install_test.sh CMAKE BUILD_DIR MANPAGE
 set -uo pipefail
 cmake=$1
@@ -41,12 +44,31 @@ for doc in copyright changelog.gz; do
 done
 # Nothing else is installed.
 extra=$(cd "$work/prefix" && find . -type f ! -path ./bin/somma ! -path ./share/man/man1/somma.1.gz \
-  ! -path ./share/doc/somma/copyright ! -path ./share/doc/somma/changelog.gz \
-  ! -path ./share/lintian/overrides/somma)
+  ! -path ./share/doc/somma/copyright ! -path ./share/doc/somma/changelog.gz)
 if [ -z "$extra" ]; then
   ok "no other file installed"
 else
   fail "other files installed: $extra"
+fi
+
+# The README's way back: the uninstall target removes what the install put
+# in place.
+if "$cmake" --build "$build" --target uninstall >"$work/log" 2>&1; then
+  ok "cmake --build $build --target uninstall"
+else
+  fail "the uninstall target"
+  cat "$work/log"
+fi
+left=$(cd "$work/prefix" && find . ! -type d)
+if [ -z "$left" ]; then
+  ok "uninstalled: no file left under the prefix"
+else
+  fail "uninstalled, still there: $left"
+fi
+if [ ! -e "$work/prefix/share/doc/somma" ]; then
+  ok "uninstalled: no share/doc/somma/"
+else
+  fail "uninstalled: share/doc/somma/ is still there"
 fi
 
 echo "$failed failed"

@@ -93,8 +93,9 @@ for path in /usr/bin/somma /usr/share/man/man1/somma.1.gz /usr/share/doc/somma/c
   fi
 done
 
-# Every entry carries the time of the sources' last commit.
-commit_time=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null)
+# Every entry carries the time of the sources' last commit (a source
+# tarball's time).
+commit_time=$(source_time "$source_dir")
 if [ -n "$commit_time" ]; then
   stamp=$(date -u -d "@$commit_time" '+%Y-%m-%d %H:%M')
   others=$("$dpkg_deb" --contents "$deb" | awk -v s="$stamp" '$4 " " $5 != s')
@@ -141,7 +142,21 @@ gunzip_same() {
 }
 gunzip_same "the manual page" "$source_dir/packaging/somma.1" \
   "$work/root/usr/share/man/man1/somma.1.gz"
-gunzip_same "the changelog" "$source_dir/packaging/changelog" "$doc/changelog.gz"
+gunzip_same "the changelog" "$build/packaging/doc/changelog" "$doc/changelog.gz"
+# The changelog names each architecture that the build's list of targets
+# makes a package for (tools/targets.cmake), and no other.
+cmake -DMODE=packages -P "$source_dir/tools/targets.cmake" 2>&1 | cut -f3 | sort >"$work/made"
+if [ -s "$work/made" ]; then
+  ok "tools/targets.cmake lists $(wc -l <"$work/made") packages"
+else
+  fail "tools/targets.cmake lists no package"
+fi
+# Its lists: "... for each of a, b and c." and "... Windows build: d and e."
+gzip -dc "$doc/changelog.gz" | tr -s ' \n' '  ' |
+  sed -n 's/.*for each of \([^.]*\)\..*Windows build: \([^.]*\)\..*/\1, \2/p' |
+  sed 's/ and /, /g; s/, /\n/g' | sort >"$work/named"
+expect_same "the changelog names the architectures of tools/targets.cmake's packages" \
+  "$work/made" "$work/named"
 
 # The copyright file: Debian's machine-readable form, the project's MIT
 # licence, and a paragraph for each library linked into the program.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows download as a user meets it: cpack in the Windows build makes
-# the zip and nothing else; it holds the program as the build ships it, the
-# read-me, the licence and the notices, as Windows text; unpacked into an
-# empty folder, somma.exe runs from there under Wine, with a prefix of its
+# the zip and nothing else; it holds, in one top folder of the zip's own
+# name, the program as the build ships it, the read-me, the licence and the
+# notices, as Windows text; unpacked into an empty folder, it makes that one
+# folder alone, and somma.exe runs from there under Wine, with a prefix of its
 # own made for this run (no earlier run's state), and sums ten numbers and
 # reports a malformed one at main's source line.
 #   windows_zip_test.sh CPACK WINE WINDOWS_BUILD_DIR SOURCE_DIR PLATFORM DIGITS
@@ -39,11 +40,13 @@ else
   exit 1
 fi
 
-unzip -Z1 "$zip" | LC_ALL=C sort >"$work/names"
-printf '%s\n' LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt somma.exe | LC_ALL=C sort \
-  >"$work/expected"
-expect_same "somma.exe, README.txt, LICENSE.txt, THIRD-PARTY-NOTICES.txt, nothing else" \
-  "$work/expected" "$work/names"
+top=$(basename "$zip" .zip)
+unzip -Z1 "$zip" | LC_ALL=C sort >"$work/entries"
+printf '%s\n' LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt somma.exe | sed "s|^|$top/|" |
+  LC_ALL=C sort >"$work/expected"
+expect_same "$top/ holding somma.exe, README.txt, LICENSE.txt, THIRD-PARTY-NOTICES.txt, nothing else" \
+  "$work/expected" "$work/entries"
+sed "s|^$top/||" "$work/entries" >"$work/names"
 
 # What the README and docs/building.md tell a reader the zip holds.
 for doc in README.md docs/building.md; do
@@ -56,9 +59,20 @@ for doc in README.md docs/building.md; do
   done <"$work/names"
 done
 
-folder=$work/unpacked
-mkdir "$folder"
-unzip -q "$zip" -d "$folder"
+mkdir "$work/unpacked"
+unzip -q "$zip" -d "$work/unpacked"
+if [ "$(ls -A "$work/unpacked")" = "$top" ]; then
+  ok "unpacked, the one folder $top"
+else
+  fail "unpacked, the zip makes: $(find "$work/unpacked" -mindepth 1 -maxdepth 1 -printf '%f ')"
+fi
+folder=$work/unpacked/$top
+# The read-me's commands change to the folder that unpacking makes.
+if grep -qF "\\$top" "$folder/README.txt"; then
+  ok "README.txt names the folder $top"
+else
+  fail "README.txt does not name the folder $top"
+fi
 if cmp -s "$build/program/somma.exe" "$folder/somma.exe"; then
   ok "somma.exe as the build ships it"
 else

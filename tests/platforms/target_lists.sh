@@ -3,7 +3,8 @@
 # targets.cmake -DMODE=packages): the table of targets in docs/building.md
 # (one row for each preset that makes a package), the Debian architectures
 # that docs/building.md and the README name (its platform line and its
-# list of packages), and the cross suites that docs/testing.md names.  A
+# list of packages, and RPM's names in its list of RPMs), and the cross
+# suites that docs/testing.md names.  A
 # target added to the presets and not to a list, or one that a list keeps
 # after it is gone, fails here.
 #   target_lists.sh SOURCE_DIR CMAKE
@@ -66,6 +67,14 @@ same "README.md, the platform line" "$architectures" \
 same "README.md, the packages" "$architectures" \
   "$(paragraph README.md 'from the package for your architecture' |
     sed -E 's/.*from the package for your architecture \(([^;]*);.*/\1/' | quoted)"
+
+rpms=$("$cmake" -DMODE=rpm -P tools/targets.cmake 2>&1) || {
+  echo "$rpms"
+  exit 1
+}
+same "README.md, the RPMs" "$(cut -f2 <<<"$rpms")" \
+  "$(paragraph README.md 'from the `.rpm` for your' |
+    sed -E 's/.*from the `\.rpm` for your architecture \(([^)]*)\).*/\1/' | quoted)"
 
 if ((failed)); then
   exit 1
