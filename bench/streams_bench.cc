@@ -69,10 +69,10 @@ constexpr std::size_t kNumbers = 1 << 16;
 // Time per number and per byte, beside the rates that the library prints:
 // inverted rates, shown in seconds with an SI prefix.
 void report_time_per_item(benchmark::State& state, std::uint64_t bytes) {
-  const auto kTimePer = benchmark::Counter::kIsRate | benchmark::Counter::kInvert;
+  const auto time_per = benchmark::Counter::kIsRate | benchmark::Counter::kInvert;
   state.counters["time_per_number"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), kTimePer);
-  state.counters["time_per_byte"] = benchmark::Counter(static_cast<double>(bytes), kTimePer);
+      benchmark::Counter(static_cast<double>(state.iterations()), time_per);
+  state.counters["time_per_byte"] = benchmark::Counter(static_cast<double>(bytes), time_per);
 }
 
 // The fake that the reads and writes go to.  Static: it is large.

@@ -7,6 +7,10 @@ add_link_options(-static -Wl,--disable-dynamicbase)
 # The image header's time stamp would be the time of the link: left at 0,
 # two builds of one commit give the same program.
 add_link_options(-Wl,--no-insert-timestamp)
+# Every file includes <windows.h> bare: without the parts of the API that no
+# file here uses, and without its min and max macros, which would break
+# std::min and std::max.
+add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX)
 # The build id, a hash of the linked image in its debug directory, tells
 # the error report whether a file holds the running program
 # (report/program_file_windows.cc).

@@ -129,7 +129,7 @@ int refuse_fstat(int /*fd*/, struct stat* /*st*/) {
 // Puts the real operating-system calls back however the run ends.
 struct OsCallsSwap {
   OsCallsSwap() { rtl::os_calls = rtl::OsCalls{serve_read, refuse_write, refuse_fstat}; }
-  ~OsCallsSwap() { rtl::os_calls = rtl::real_os_calls; }
+  ~OsCallsSwap() { rtl::os_calls = rtl::kRealOsCalls; }
   OsCallsSwap(const OsCallsSwap&) = delete;
   OsCallsSwap& operator=(const OsCallsSwap&) = delete;
 };

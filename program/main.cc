@@ -3,7 +3,7 @@
 // clang-format off
 void program::main() { using namespace rtl; start_up();
 
-  write_string(get_output(), PROMPT, 0); io_check(); write_line_end(get_output()); io_check();
+  write_string(get_output(), kPrompt, 0); io_check(); write_line_end(get_output()); io_check();
   SOMMA = 0;
   CC = 1;
   for (;;) {
@@ -13,7 +13,7 @@ void program::main() { using namespace rtl; start_up();
     SOMMA = add_wrapping(SOMMA, N); if (CC == 10) { break; } CC = CC + 1; }
 
   // The result line, then wait for Enter.
-  write_string(get_output(), RESULT_LABEL, 0); io_check(); write_signed_integer(get_output(), SOMMA, 0); io_check(); write_line_end(get_output()); io_check();
+  write_string(get_output(), kResultLabel, 0); io_check(); write_signed_integer(get_output(), SOMMA, 0); io_check(); write_line_end(get_output()); io_check();
   read_line_end(get_input()); io_check();
   DO_EXIT(); }
 // clang-format on

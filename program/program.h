@@ -18,8 +18,8 @@ extern rtl::LONGINT CC;     // counter of the reading loop
 extern rtl::LONGINT N;      // the integer read in the current pass
 extern rtl::LONGINT SOMMA;  // the running sum
 
-constexpr rtl::Text PROMPT = rtl::literal("Dammi 10 numeri interi:  ");
-constexpr rtl::Text RESULT_LABEL = rtl::literal("La somma dei 10 numeri e':  ");
+constexpr rtl::Text kPrompt = rtl::literal("Dammi 10 numeri interi:  ");
+constexpr rtl::Text kResultLabel = rtl::literal("La somma dei 10 numeri e':  ");
 
 // LONGINT addition wraps modulo 2^32: no overflow check, no error.
 constexpr rtl::LONGINT add_wrapping(rtl::LONGINT a, rtl::LONGINT b) {

@@ -10,11 +10,11 @@ namespace rtl {
 
 // Both give nil for a nil frame.
 inline void* GET_CALLER_FRAME(void* frame) {
-  return frame == nullptr ? nullptr : static_cast<void**>(frame)[CALLER_FRAME_WORD];
+  return frame == nullptr ? nullptr : static_cast<void**>(frame)[kCallerFrameWord];
 }
 
 inline void* GET_CALLER_ADDR(void* frame) {
-  return frame == nullptr ? nullptr : static_cast<void**>(frame)[CALLER_ADDR_WORD];
+  return frame == nullptr ? nullptr : static_cast<void**>(frame)[kCallerAddrWord];
 }
 
 }  // namespace rtl

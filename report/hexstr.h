@@ -12,10 +12,10 @@ namespace rtl {
 SHORTSTRING<255> HEXSTR(uint64_t value, uint8_t digits);
 
 // One digit for each 4 bits of a code address.
-constexpr uint8_t ADDRESS_DIGITS = 2 * sizeof(void*);
+constexpr uint8_t kAddressDigits = 2 * sizeof(void*);
 
 inline SHORTSTRING<255> HEXSTR(const void* address) {
-  return HEXSTR(reinterpret_cast<uintptr_t>(address), ADDRESS_DIGITS);
+  return HEXSTR(reinterpret_cast<uintptr_t>(address), kAddressDigits);
 }
 
 }  // namespace rtl

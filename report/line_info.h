@@ -35,7 +35,7 @@ struct LineTableCalls {
 };
 
 extern LineTableCalls line_table;
-extern const LineTableCalls program_file_line_table;
+extern const LineTableCalls kProgramFileLineTable;
 
 // The finalisation step of the lookup.
 void close_line_info();

@@ -75,11 +75,11 @@ bool find(uintptr_t pc, LineTableEntry& found) {
 // anew.
 void close() { state = nullptr; }
 
-constexpr LineTableCalls line_table_calls = {find, close};
+constexpr LineTableCalls kLineTableCalls = {find, close};
 
 }  // namespace
 
-const LineTableCalls program_file_line_table = line_table_calls;
-constinit LineTableCalls line_table = line_table_calls;
+const LineTableCalls kProgramFileLineTable = kLineTableCalls;
+constinit LineTableCalls line_table = kLineTableCalls;
 
 }  // namespace rtl

@@ -60,12 +60,12 @@ bool lies_on_the_stack(const void* frame, const void* sp) {
 // starts, for they nest.
 constexpr int RECORD_WORDS = 32;
 constexpr int RECORD_BASE = 16;  // every processor's offsets fit around it
-void* made_up_records[MAX_FAULT_EXITS + 1][RECORD_WORDS];
+void* made_up_records[kMaxFaultExits + 1][RECORD_WORDS];
 
 void* made_up_record(void* return_address, void* caller_frame) {
   void** record = made_up_records[fault_exits] + RECORD_BASE;
-  record[CALLER_ADDR_WORD] = return_address;
-  record[CALLER_FRAME_WORD] = caller_frame;
+  record[kCallerAddrWord] = return_address;
+  record[kCallerFrameWord] = caller_frame;
   return record;
 }
 
@@ -80,7 +80,7 @@ void on_fault(int /*signal*/, siginfo_t* info, void* context) {
     return;  // the program is ending already: what it ends with stands
   }
   if (!walk_guarded()) {
-    if (fault_exits >= MAX_FAULT_EXITS) {
+    if (fault_exits >= kMaxFaultExits) {
       os_exit(operatingsystem_result);
     }
     fault_exits = fault_exits + 1;
@@ -118,7 +118,7 @@ void on_fault(int /*signal*/, siginfo_t* info, void* context) {
       }
     }
   }
-  HANDLEERRORADDRFRAME(FAULT_ERROR, fault_address(interrupted), frame);
+  HANDLEERRORADDRFRAME(kFaultError, fault_address(interrupted), frame);
 }
 
 void set_fault_action(void (*handler)(int, siginfo_t*, void*)) {

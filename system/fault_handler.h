@@ -1,20 +1,20 @@
 // The handler for operating-system faults (SIGSEGV, SIGBUS).  A fault while
 // the error report walks the frames ends the walk; a fault anywhere else is
-// run-time error FAULT_ERROR at the faulting address.
+// run-time error kFaultError at the faulting address.
 #pragma once
 
 #include <stdint.h>
 
 namespace rtl {
 
-constexpr uint16_t FAULT_ERROR = 216;
+constexpr uint16_t kFaultError = 216;
 
 // Exit sequences that faults may start one inside another: the first
 // fault's, then one for each fault that the program raises itself while a
 // report is made outside the frame walk.  A fault that would start one more
 // ends the process at once with the status in force, nothing more written:
 // a write that always faults cannot keep the process from ending.
-constexpr int MAX_FAULT_EXITS = 4;
+constexpr int kMaxFaultExits = 4;
 
 // Installed by the process entry, on a stack of its own so that it also runs
 // when the fault is an overflowed stack.  `stack_top` lies above every frame

@@ -10,14 +10,14 @@
 // killed.
 //
 // A fault (what SIGSEGV and SIGBUS stand for on POSIX systems) is run-time
-// error FAULT_ERROR.  The handler never runs the exit sequence inside the
+// error kFaultError.  The handler never runs the exit sequence inside the
 // exception dispatch: it rewrites the faulting context and lets Windows
 // resume the thread, either at the exit of the report's frame walk (a fault
 // while the walk reads a frame) or in report_fault on a stack of its own (a
 // fault anywhere else, the stack itself perhaps overflowed).  So every fault
 // reaches the filter as a first fault, never as one nested inside it.  A
 // fault of a report's own starts the exit sequence anew at the top of that
-// stack, up to MAX_FAULT_EXITS of them.
+// stack, up to kMaxFaultExits of them.
 //
 // Every other exception (Wine raises one for SIGABRT, SIGFPE, SIGTRAP and
 // SIGILL sent from outside) is OTHER_EXCEPTION_STATUS, and ends the process
@@ -65,7 +65,7 @@ bool is_fault(DWORD code) {
 
 // Where a fault outside the walk resumes: called by no one, entered with a
 // nil return address on fault_stack.
-[[noreturn]] void report_fault() { HANDLEERRORADDRFRAME(FAULT_ERROR, fault_address, fault_frame); }
+[[noreturn]] void report_fault() { HANDLEERRORADDRFRAME(kFaultError, fault_address, fault_frame); }
 
 // Set by install_fault_handler, before any fault, in this file's own
 // storage: 64-bit code reaches another file's variable through a pointer
@@ -97,15 +97,15 @@ LONG WINAPI on_fault(EXCEPTION_POINTERS* info) {
   }
   CONTEXT& context = *info->ContextRecord;
   if (walk_guarded()) {
-    if (walk_faults > MAX_FAULT_EXITS) {
-      end_now(FAULT_ERROR);
+    if (walk_faults > kMaxFaultExits) {
+      end_now(kFaultError);
     }
     walk_faults = walk_faults + 1;
     resume_at_walk_exit(context);
     return EXCEPTION_CONTINUE_EXECUTION;
   }
-  if (fault_exits >= MAX_FAULT_EXITS) {
-    end_now(FAULT_ERROR);
+  if (fault_exits >= kMaxFaultExits) {
+    end_now(kFaultError);
   }
   fault_exits = fault_exits + 1;
   fault_address = context_address(context);

@@ -11,9 +11,6 @@
 // this thread could take.  The user asked the program to stop; it stops.
 #include "system/interrupt.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include "textio/os.h"

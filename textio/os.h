@@ -43,7 +43,7 @@ LONGINT os_last_error();
 
 // The error number of a read from a pipe whose writer has gone, which is
 // plain end of input.
-extern const LONGINT OS_BROKEN_PIPE_ERROR;
+extern const LONGINT kOsBrokenPipeError;
 
 // The frame of the layer's read or write while it is inside its system
 // call, nil while it is not; the POSIX layer's alone, since only there can a

@@ -9,7 +9,7 @@
 namespace rtl {
 
 namespace {
-constexpr OsCalls system_calls = {::read, ::write, ::fstat};
+constexpr OsCalls kSystemCalls = {::read, ::write, ::fstat};
 
 // Read by a signal handler: every store is made as written.
 void* volatile call_frame = nullptr;
@@ -18,12 +18,12 @@ void* volatile call_frame = nullptr;
 
 // Both are constant-initialised, so a test's static initialiser that swaps
 // an entry can never run before the table is set up.
-const OsCalls real_os_calls = system_calls;
-constinit OsCalls os_calls = system_calls;
+const OsCalls kRealOsCalls = kSystemCalls;
+constinit OsCalls os_calls = kSystemCalls;
 
 // Linux already reads a pipe whose writer has gone as end of input; a device
 // that answers with the error instead is treated the same way.
-const LONGINT OS_BROKEN_PIPE_ERROR = EPIPE;
+const LONGINT kOsBrokenPipeError = EPIPE;
 
 OSHANDLE os_std_handle(StdHandle which) {
   switch (which) {

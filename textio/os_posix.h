@@ -17,6 +17,6 @@ struct OsCalls {
 };
 
 extern OsCalls os_calls;
-extern const OsCalls real_os_calls;
+extern const OsCalls kRealOsCalls;
 
 }  // namespace rtl

@@ -10,7 +10,7 @@ namespace rtl {
 
 namespace {
 
-constexpr OsCalls system_calls = {::GetStdHandle, ::ReadFile,     ::WriteFile,
+constexpr OsCalls kSystemCalls = {::GetStdHandle, ::ReadFile,     ::WriteFile,
                                   ::GetFileType,  ::GetLastError, ::ExitProcess};
 
 // Taken right after the call that failed, before anything else can change
@@ -21,11 +21,11 @@ LONGINT last_error = 0;
 
 // Both are constant-initialised, so a test's static initialiser that swaps
 // an entry can never run before the table is set up.
-const OsCalls real_os_calls = system_calls;
-constinit OsCalls os_calls = system_calls;
+const OsCalls kRealOsCalls = kSystemCalls;
+constinit OsCalls os_calls = kSystemCalls;
 
 // The writer of a pipe has gone: the end of the input, not an error.
-const LONGINT OS_BROKEN_PIPE_ERROR = ERROR_BROKEN_PIPE;
+const LONGINT kOsBrokenPipeError = ERROR_BROKEN_PIPE;
 
 HANDLE windows_handle(std::int32_t handle) {
   // NOLINTNEXTLINE(performance-no-int-to-ptr): a HANDLE is an opaque number

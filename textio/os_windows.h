@@ -4,12 +4,6 @@
 // as it likes; os_windows.cc runs over whatever the table holds.
 #pragma once
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <cstdint>
@@ -28,7 +22,7 @@ struct OsCalls {
 };
 
 extern OsCalls os_calls;
-extern const OsCalls real_os_calls;
+extern const OsCalls kRealOsCalls;
 
 // A standard handle as the streams keep it, and back: a HANDLE is 32 bits
 // wide on 32-bit Windows, and INVALID_HANDLE_VALUE is UNUSEDHANDLE (-1).

@@ -36,7 +36,7 @@ LONGINT DO_READ(OSHANDLE handle, uint8_t* bytes, LONGINT count) {
   size_t got = 0;
   if (!os_read(handle, bytes, static_cast<size_t>(count), got)) {
     ERRNO = os_last_error();
-    if (ERRNO == OS_BROKEN_PIPE_ERROR) {
+    if (ERRNO == kOsBrokenPipeError) {
       ERRNO = 0;
     } else {
       ERRNO2INOUTRES();

@@ -9,7 +9,7 @@
 
 namespace rtl {
 
-constexpr uint8_t CTRL_Z = 26;
+constexpr uint8_t kCtrlZ = 26;
 
 // Bytes 0 to 32 are blanks: the control bytes, line ends and space.
 inline bool is_blank(uint8_t c) { return c <= 32; }
@@ -17,7 +17,7 @@ inline bool is_blank(uint8_t c) { return c <= 32; }
 inline bool buffer_empty(const TEXTREC& f) { return f.BUFINDEX >= f.BUFLIMIT; }
 
 // The byte next in a buffer that is not empty is a Ctrl-Z that ends the input.
-inline bool at_ctrl_z(const TEXTREC& f) { return CTRLZMARKSEOF && f.BUFFER[f.BUFINDEX] == CTRL_Z; }
+inline bool at_ctrl_z(const TEXTREC& f) { return CTRLZMARKSEOF && f.BUFFER[f.BUFINDEX] == kCtrlZ; }
 
 // No byte can be taken: the buffer is empty, or a Ctrl-Z stands next.
 inline bool stopped(const TEXTREC& f) { return buffer_empty(f) || at_ctrl_z(f); }

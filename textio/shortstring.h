@@ -21,7 +21,7 @@ struct SHORTSTRING {
   uint8_t length = 0;
   char chars[Capacity];
 
-  static constexpr uint8_t capacity = Capacity;
+  static constexpr uint8_t kCapacity = Capacity;
 
   operator Text() const { return Text{chars, length}; }  // NOLINT(google-explicit-constructor)
 };

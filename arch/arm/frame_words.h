@@ -11,7 +11,7 @@
 
 namespace rtl {
 
-inline constexpr int CALLER_FRAME_WORD = -1;
-inline constexpr int CALLER_ADDR_WORD = 0;
+inline constexpr int kCallerFrameWord = -1;
+inline constexpr int kCallerAddrWord = 0;
 
 }  // namespace rtl

@@ -3,12 +3,6 @@
 // thread elsewhere.
 #pragma once
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <stdint.h>
 #include <windows.h>
 

@@ -7,7 +7,7 @@
 
 namespace rtl {
 
-inline constexpr int CALLER_FRAME_WORD = -2;
-inline constexpr int CALLER_ADDR_WORD = -1;
+inline constexpr int kCallerFrameWord = -2;
+inline constexpr int kCallerAddrWord = -1;
 
 }  // namespace rtl

@@ -32,7 +32,7 @@ class AtTerminal : public testing::Test {
     if (!opens({}, SOMMA_PATH, hangup_ignored)) {
       return false;
     }
-    EXPECT_EQ(terminal().screen_once_it_holds(prompt_.size()), prompt_);
+    EXPECT_EQ(terminal().screen_once_it_holds(prompt_on_screen.size()), prompt_on_screen);
     return true;
   }
 
@@ -50,7 +50,7 @@ class AtTerminal : public testing::Test {
 
   Terminal& terminal() { return *terminal_; }
 
-  const std::string prompt_ = on_screen(kPromptLine);
+  const std::string prompt_on_screen = on_screen(kPromptLine);
 
  private:
   std::optional<Terminal> terminal_;

@@ -71,7 +71,7 @@ ssize_t write_failing(int fd, const void* buf, size_t count) {
     errno = fault_errno;
     return -1;
   }
-  return rtl::real_os_calls.write(fd, buf, count);
+  return rtl::kRealOsCalls.write(fd, buf, count);
 }
 
 ssize_t read_failing(int fd, void* buf, size_t count) {
@@ -79,13 +79,13 @@ ssize_t read_failing(int fd, void* buf, size_t count) {
     errno = fault_errno;
     return -1;
   }
-  return rtl::real_os_calls.read(fd, buf, count);
+  return rtl::kRealOsCalls.read(fd, buf, count);
 }
 
 // The device test is the one call made while OUTPUT is being opened, after
 // its record has been set up: the place to change its capacity, once.
 int fstat_faking(int fd, struct stat* st) {
-  const int result = rtl::real_os_calls.fstat(fd, st);
+  const int result = rtl::kRealOsCalls.fstat(fd, st);
   if (fd != STDOUT_FILENO) {
     return result;
   }
@@ -113,7 +113,7 @@ extern "C" ssize_t somma_test_faulting_read(int fd, void* buf, size_t count) {
   if (fd == STDIN_FILENO && ++reads == fault_read_at) {
     fault();
   }
-  return rtl::real_os_calls.read(fd, buf, count);
+  return rtl::kRealOsCalls.read(fd, buf, count);
 }
 
 namespace {
@@ -123,13 +123,13 @@ namespace {
 // Interrupted while it waits, it returns the part, as a terminal's write does.
 ssize_t stalling_write(const void* buf, size_t count) {
   const size_t first = count < stall_after ? count : stall_after;
-  const ssize_t part = rtl::real_os_calls.write(STDOUT_FILENO, buf, first);
+  const ssize_t part = rtl::kRealOsCalls.write(STDOUT_FILENO, buf, first);
   if (part < 0 || static_cast<size_t>(part) < first || first == count) {
     return part;
   }
   tcflow(STDOUT_FILENO, TCOOFF);
   const ssize_t rest =
-      rtl::real_os_calls.write(STDOUT_FILENO, static_cast<const char*>(buf) + first, count - first);
+      rtl::kRealOsCalls.write(STDOUT_FILENO, static_cast<const char*>(buf) + first, count - first);
   return rest < 0 ? part : part + rest;
 }
 
@@ -137,14 +137,14 @@ ssize_t stalling_write(const void* buf, size_t count) {
 
 extern "C" ssize_t somma_test_faulting_write(int fd, const void* buf, size_t count) {
   if (fd != STDOUT_FILENO) {
-    return rtl::real_os_calls.write(fd, buf, count);
+    return rtl::kRealOsCalls.write(fd, buf, count);
   }
   const long call = ++writes;
   if (call == fault_write_at || (fault_later_writes && call > fault_write_at)) {
     fault();
   }
   const ssize_t written = call == stall_write_at ? stalling_write(buf, count)
-                                                 : rtl::real_os_calls.write(fd, buf, count);
+                                                 : rtl::kRealOsCalls.write(fd, buf, count);
   if (call == fault_after_write_at) {
     fault();
   }
@@ -191,6 +191,6 @@ struct InstallFaults {
   }
 };
 
-const InstallFaults install_faults;
+const InstallFaults kInstallFaults;
 
 }  // namespace

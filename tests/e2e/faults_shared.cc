@@ -17,5 +17,5 @@ extern "C" bool somma_test_failing_find(uintptr_t pc, rtl::LineTableEntry& found
     rtl::INOUTRES = 100;
     rtl::io_check();
   }
-  return rtl::program_file_line_table.find(pc, found);
+  return rtl::kProgramFileLineTable.find(pc, found);
 }

@@ -61,7 +61,7 @@ class TempDir {
       std::filesystem::remove_all(path_, ignored);
     }
   }
-  std::string File(const char* name) const { return path_ + "/" + name; }
+  std::string file(const char* name) const { return path_ + "/" + name; }
 
  private:
   std::string path_;
@@ -119,7 +119,7 @@ RunResult run_program(const RunOptions& options) {
       posix_spawn_file_actions_adddup2(&actions, in_pipe.read.get(), 0);
       break;
     case Via::kFile: {
-      const std::string path = dir.File("input");
+      const std::string path = dir.file("input");
       std::ofstream(path, std::ios::binary) << options.input;
       in_file = Fd(::open(path.c_str(), O_RDONLY));
       if (!in_file) {
@@ -146,7 +146,7 @@ RunResult run_program(const RunOptions& options) {
   // Standard output.
   Pipe out_pipe;
   Fd out_file;
-  const std::string out_path = dir.File("output");
+  const std::string out_path = dir.file("output");
   switch (options.out) {
     case Via::kPipe:
     case Via::kGonePipe:

@@ -39,8 +39,8 @@ TEST_F(AtTerminal, MalformedNumberShowsReportAtOnce) {
   EXPECT_TRUE(t.waits_for_input());
   t.type("abc\r");
   EXPECT_EQ(t.finish(), 106);
-  ASSERT_EQ(t.screen().substr(0, prompt_.size()), prompt_);
-  expect_main_report(std::string_view(t.screen()).substr(prompt_.size()), 106, 10, SOMMA_PATH,
+  ASSERT_EQ(t.screen().substr(0, prompt_on_screen.size()), prompt_on_screen);
+  expect_main_report(std::string_view(t.screen()).substr(prompt_on_screen.size()), 106, 10, SOMMA_PATH,
                      kShownLineEnd);
 }
 
@@ -56,7 +56,7 @@ TEST_F(AtTerminal, CtrlCEndsTheRunAtOnceWithNothingMoreWritten) {
     EXPECT_TRUE(t.waits_for_input());
     t.type("\x03");
     EXPECT_EQ(t.finish(), -SIGINT);
-    EXPECT_EQ(t.screen(), prompt_);
+    EXPECT_EQ(t.screen(), prompt_on_screen);
   }
 }
 
@@ -117,7 +117,7 @@ TEST_F(AtTerminal, CtrlDEndsOneReadAtATime) {
   for (int press = 1; press <= 15; ++press) {
     ASSERT_TRUE(t.type_into_waiting_read("\x04")) << "press " << press;
   }
-  EXPECT_EQ(t.screen_now(), prompt_) << "the sum before the sixteenth press";
+  EXPECT_EQ(t.screen_now(), prompt_on_screen) << "the sum before the sixteenth press";
   ASSERT_TRUE(t.type_into_waiting_read("\x04")) << "the final wait";
   ends_after_the_sum(3, "\x04");
 }

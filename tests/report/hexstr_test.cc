@@ -38,7 +38,7 @@ TEST(HexStrTest, GivesExactlyNDigitsOfTheLowBits) {
 }
 
 TEST(HexStrTest, AddressFormGivesTwoDigitsPerByteOfPointer) {
-  EXPECT_EQ(rtl::ADDRESS_DIGITS, 2 * sizeof(void*));
+  EXPECT_EQ(rtl::kAddressDigits, 2 * sizeof(void*));
   const std::string text = str(rtl::HEXSTR(code_address(0x401ABC)));
   EXPECT_EQ(text, std::string(2 * sizeof(void*) - 6, '0') + "401ABC");
   EXPECT_EQ(str(rtl::HEXSTR(code_address(~std::uintptr_t{0}))),

@@ -137,7 +137,7 @@ TEST_F(GetLineInfoTest, RealTableGivesTheLineOfACallThatEndsItsLine) {
   // starts, so only the byte before it belongs to the line of the call.
   rtl::LineTableEntry at_return{};
   ASSERT_TRUE(
-      rtl::program_file_line_table.find(reinterpret_cast<std::uintptr_t>(address), at_return));
+      rtl::kProgramFileLineTable.find(reinterpret_cast<std::uintptr_t>(address), at_return));
   ASSERT_NE(at_return.line, known_lines::kEndingCallLine);
 
   Outputs out;

@@ -40,7 +40,7 @@ void fake_close() { ++current->closes; }
 
 void ReportState::reset() {
   rtl::BACKTRACESTRFUNC = rtl::SYSBACKTRACESTR;
-  rtl::line_table = rtl::program_file_line_table;
+  rtl::line_table = rtl::kProgramFileLineTable;
   rtl::INOUTRES = 0;
   rtl::ERRNO = 0;
   for (rtl::TEXTREC* f : {&rtl::INPUT, &rtl::OUTPUT, &rtl::ERROUTPUT, &rtl::STDOUT, &rtl::STDERR}) {
@@ -54,7 +54,7 @@ FakeLineTable::FakeLineTable() {
 }
 
 FakeLineTable::~FakeLineTable() {
-  rtl::line_table = rtl::program_file_line_table;
+  rtl::line_table = rtl::kProgramFileLineTable;
   current = nullptr;
 }
 

@@ -6,9 +6,6 @@
 // never pass through the program and are not seen; nor do calls of
 // _aligned_malloc, which the headers declare as an import, so the aligned
 // operator new counts its own.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <cstddef>

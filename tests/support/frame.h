@@ -17,8 +17,8 @@ namespace support {
 // offset in words from the frame.  frame() is what a link holds and what
 // the walk is given.
 struct Frame {
-  static constexpr int kFirstWord = std::min({0, rtl::CALLER_FRAME_WORD, rtl::CALLER_ADDR_WORD});
-  static constexpr int kLastWord = std::max({0, rtl::CALLER_FRAME_WORD, rtl::CALLER_ADDR_WORD});
+  static constexpr int kFirstWord = std::min({0, rtl::kCallerFrameWord, rtl::kCallerAddrWord});
+  static constexpr int kLastWord = std::max({0, rtl::kCallerFrameWord, rtl::kCallerAddrWord});
   static constexpr std::size_t kWords = kLastWord - kFirstWord + 1;
 
   Frame() = default;
@@ -28,8 +28,8 @@ struct Frame {
   }
 
   void* frame() { return &words[-kFirstWord]; }
-  void*& link() { return words[rtl::CALLER_FRAME_WORD - kFirstWord]; }
-  void*& address() { return words[rtl::CALLER_ADDR_WORD - kFirstWord]; }
+  void*& link() { return words[rtl::kCallerFrameWord - kFirstWord]; }
+  void*& address() { return words[rtl::kCallerAddrWord - kFirstWord]; }
 
   void* words[kWords];
 };

@@ -25,7 +25,7 @@ class OsLayerTest : public textio_test::StreamTest {};
 
 TEST_F(OsLayerTest, BrokenPipeReadIsPlainEndOfInput) {
   os.set_input("9\r\n");
-  os.read_plan = {.fail_at = 1, .fail_after = true, .error = rtl::OS_BROKEN_PIPE_ERROR};
+  os.read_plan = {.fail_at = 1, .fail_after = true, .error = rtl::kOsBrokenPipeError};
   rtl::LONGINT n = 5;
   rtl::read_integer(rtl::INPUT, n);
   EXPECT_EQ(n, 0);

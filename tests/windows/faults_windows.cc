@@ -50,7 +50,7 @@ BOOL WINAPI write_failing(HANDLE handle, LPCVOID buf, DWORD count, LPDWORD writt
     *written = 0;
     return FALSE;
   }
-  return rtl::real_os_calls.write_file(handle, buf, count, written, overlapped);
+  return rtl::kRealOsCalls.write_file(handle, buf, count, written, overlapped);
 }
 
 BOOL WINAPI read_failing(HANDLE handle, LPVOID buf, DWORD count, LPDWORD got,
@@ -61,11 +61,11 @@ BOOL WINAPI read_failing(HANDLE handle, LPVOID buf, DWORD count, LPDWORD got,
     *got = 0;
     return FALSE;
   }
-  return rtl::real_os_calls.read_file(handle, buf, count, got, overlapped);
+  return rtl::kRealOsCalls.read_file(handle, buf, count, got, overlapped);
 }
 
 DWORD WINAPI last_error() {
-  return failed_last ? fault_error : rtl::real_os_calls.get_last_error();
+  return failed_last ? fault_error : rtl::kRealOsCalls.get_last_error();
 }
 
 bool stdout_device = false;
@@ -74,7 +74,7 @@ long output_buffer = 0;
 // The device test is the one call made while OUTPUT is being opened, after
 // its record has been set up: the place to change its capacity, once.
 DWORD WINAPI file_type_faking(HANDLE handle) {
-  const DWORD type = rtl::real_os_calls.get_file_type(handle);
+  const DWORD type = rtl::kRealOsCalls.get_file_type(handle);
   if (!is_standard(handle, STD_OUTPUT_HANDLE)) {
     return type;
   }
@@ -121,7 +121,7 @@ extern "C" __attribute__((noipa)) BOOL somma_test_faulting_write(HANDLE handle, 
       return TRUE;
     }
   }
-  return rtl::real_os_calls.write_file(handle, buf, count, written, overlapped);
+  return rtl::kRealOsCalls.write_file(handle, buf, count, written, overlapped);
 }
 
 namespace {
@@ -174,6 +174,6 @@ struct InstallFaults {
   }
 };
 
-const InstallFaults install_faults;
+const InstallFaults kInstallFaults;
 
 }  // namespace
