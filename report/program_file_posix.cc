@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include "report/program_file.h"
+#include "textio/os.h"
 
 namespace rtl {
 
@@ -11,9 +12,8 @@ namespace {
 char held_name[32];
 bool held = false;
 
-}  // namespace
-
-void hold_program_file() {
+// Opens the program's file and keeps the name of its descriptor.
+void take_program_file() {
   // A descriptor of its own from the start names the file that runs, even
   // once that has been deleted, renamed or replaced: /proc/self/exe is the
   // running file itself to the kernel, but an emulator (qemu-user) opens it
@@ -50,6 +50,17 @@ void hold_program_file() {
   }
   *p = '\0';
   held = true;
+}
+
+}  // namespace
+
+void hold_program_file() {
+  // Its calls into the C library are noted for the fault handler's walk, as
+  // the operating-system layer's are: a signal that arrives inside one finds
+  // the frame register as the C library left it.
+  note_call_frame(__builtin_frame_address(0));
+  take_program_file();
+  note_call_frame(nullptr);
 }
 
 // libbacktrace reads /proc/self/exe itself when the file is not held.
