@@ -31,8 +31,13 @@ struct Walked {
   std::vector<std::uintptr_t> lines;  // the fault address's line, then the walk's
 };
 
-Walked walk_in(const std::string& output) {
+// The report, with the prompt taken out where main had written it: on a
+// pipe the prompt waits in OUTPUT's buffer and leaves at exit, after the
+// blocks of the report that have filled STDOUT's buffer.
+Walked walk_in(const std::string& written) {
   Walked w;
+  const std::string output =
+      written.find(kPromptLine) == std::string::npos ? written : report_around_prompt(written);
   const std::size_t start = output.find("Runtime error 216 at $");
   if (start == std::string::npos) {
     return w;
