@@ -21,13 +21,12 @@
 // a program without a build id, is no file, and every line is plain.
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <cerrno>
 #include <cstdio>
 
 #include "report/program_file.h"
-
-#include <windows.h>
 
 namespace rtl {
 

@@ -1,6 +1,6 @@
-#include "report/walk_guard.h"
-
 #include <setjmp.h>
+
+#include "report/walk_guard.h"
 
 namespace rtl {
 

@@ -1,5 +1,3 @@
-#include "system/fault_handler.h"
-
 #include <signal.h>
 #include <ucontext.h>
 
@@ -9,6 +7,7 @@
 #include "report/walk_guard.h"
 #include "system/error.h"
 #include "system/error_state.h"
+#include "system/fault_handler.h"
 #include "textio/os.h"
 
 namespace rtl {

@@ -9,10 +9,9 @@
 // main thread may be inside a stream operation at that moment, and the
 // streams, made for one thread, have no lock that an exit sequence run from
 // this thread could take.  The user asked the program to stop; it stops.
-#include "system/interrupt.h"
-
 #include <windows.h>
 
+#include "system/interrupt.h"
 #include "textio/os.h"
 
 namespace rtl {

@@ -11,7 +11,9 @@ inline uintptr_t context_pc(const mcontext_t& registers) {
   return static_cast<uintptr_t>(registers.gregs[REG_EIP]);
 }
 
-inline uintptr_t context_sp(const mcontext_t& registers) { return static_cast<uintptr_t>(registers.gregs[REG_ESP]); }
+inline uintptr_t context_sp(const mcontext_t& registers) {
+  return static_cast<uintptr_t>(registers.gregs[REG_ESP]);
+}
 
 inline uintptr_t context_record(const mcontext_t& registers) {
   return static_cast<uintptr_t>(registers.gregs[REG_EBP]);

@@ -11,7 +11,9 @@ inline uintptr_t context_pc(const mcontext_t& registers) {
   return static_cast<uintptr_t>(registers.gregs[REG_RIP]);
 }
 
-inline uintptr_t context_sp(const mcontext_t& registers) { return static_cast<uintptr_t>(registers.gregs[REG_RSP]); }
+inline uintptr_t context_sp(const mcontext_t& registers) {
+  return static_cast<uintptr_t>(registers.gregs[REG_RSP]);
+}
 
 inline uintptr_t context_record(const mcontext_t& registers) {
   return static_cast<uintptr_t>(registers.gregs[REG_RBP]);

@@ -143,8 +143,8 @@ extern "C" ssize_t somma_test_faulting_write(int fd, const void* buf, size_t cou
   if (call == fault_write_at || (fault_later_writes && call > fault_write_at)) {
     fault();
   }
-  const ssize_t written = call == stall_write_at ? stalling_write(buf, count)
-                                                 : rtl::kRealOsCalls.write(fd, buf, count);
+  const ssize_t written =
+      call == stall_write_at ? stalling_write(buf, count) : rtl::kRealOsCalls.write(fd, buf, count);
   if (call == fault_after_write_at) {
     fault();
   }

@@ -85,7 +85,7 @@ inline constexpr Limit kEmulatorLosesSignalFloods{
 inline constexpr Limit kWine64StartsNoLongPath{
     .under_wine64 =
         "Wine's 64-bit loader cannot start a program from a path longer than 260 characters "
-    "(ShellExecuteEx: File not found); the 32-bit program shows the case"};
+        "(ShellExecuteEx: File not found); the 32-bit program shows the case"};
 
 // The reason `limit` gives on this target, or nil where the target shows it.
 inline const char* not_shown(const Limit& limit) {

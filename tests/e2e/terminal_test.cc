@@ -40,8 +40,8 @@ TEST_F(AtTerminal, MalformedNumberShowsReportAtOnce) {
   t.type("abc\r");
   EXPECT_EQ(t.finish(), 106);
   ASSERT_EQ(t.screen().substr(0, prompt_on_screen.size()), prompt_on_screen);
-  expect_main_report(std::string_view(t.screen()).substr(prompt_on_screen.size()), 106, 10, SOMMA_PATH,
-                     kShownLineEnd);
+  expect_main_report(std::string_view(t.screen()).substr(prompt_on_screen.size()), 106, 10,
+                     SOMMA_PATH, kShownLineEnd);
 }
 
 // Ctrl-C sends SIGINT, whose default the program keeps: it ends at once,

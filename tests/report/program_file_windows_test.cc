@@ -4,12 +4,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <io.h>
+#include <windows.h>
 
 #include <string>
 
 #include "report/program_file.h"
-
-#include <windows.h>
 
 namespace {
 

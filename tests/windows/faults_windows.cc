@@ -64,9 +64,7 @@ BOOL WINAPI read_failing(HANDLE handle, LPVOID buf, DWORD count, LPDWORD got,
   return rtl::kRealOsCalls.read_file(handle, buf, count, got, overlapped);
 }
 
-DWORD WINAPI last_error() {
-  return failed_last ? fault_error : rtl::kRealOsCalls.get_last_error();
-}
+DWORD WINAPI last_error() { return failed_last ? fault_error : rtl::kRealOsCalls.get_last_error(); }
 
 bool stdout_device = false;
 long output_buffer = 0;
