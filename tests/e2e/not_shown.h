@@ -60,6 +60,22 @@ inline constexpr Limit kWineHasNoSignalsFromOutside{
     "Windows has no signals: a SIGSEGV or SIGBUS sent from outside reaches Wine's own process, "
     "and no process of the program sleeps in a read or a write that a test could wait for"};
 
+// Windows gives a program the stack that its file's header reserves, and
+// Wine does so too: RLIMIT_STACK limits Wine's own threads, not the
+// program's stack, so a limit shows nothing of the Windows program.
+inline constexpr Limit kWineHasNoStackLimit{
+    "Windows gives a program the stack its file's header reserves: RLIMIT_STACK limits Wine's "
+    "own threads, not the program's stack"};
+
+// The Windows program reads its line table from its module's file by name,
+// and only when that file is the image that runs: deleted, renamed or
+// replaced while it runs, the report's lines are plain, which
+// windows_under_faults_test.cc shows.
+inline constexpr Limit kWindowsReadsTheTableByName{
+    "Windows reads the line table from the module's file by its name, and only when it is the "
+    "running image: once that file is gone or replaced the lines are plain "
+    "(windows_under_faults_test.cc)"};
+
 // Windows has no file-size limit.  RLIMIT_FSIZE set for the Windows
 // program's process limits Wine and its server, which then fail in ways
 // of their own (the wineserver stops), not the program's write.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "live_run.h"
+#include "not_shown.h"
 #include "report_check.h"
 #include "run_program.h"
 
@@ -39,6 +40,7 @@ void replace_it(const fs::path& program) {
 class ProgramFileChanged : public testing::TestWithParam<Change> {};
 
 TEST_P(ProgramFileChanged, ReportStillNamesMainsLineFromTheRunningFile) {
+  E2E_SKIP_WHERE_NOT_SHOWN(kWindowsReadsTheTableByName);
   const fs::path dir =
       fs::temp_directory_path() / ("somma-gone-" + std::to_string(getpid()) + GetParam().name);
   fs::create_directories(dir);

@@ -18,6 +18,7 @@
 #include "child_io.h"
 #include "disassembly.h"
 #include "live_run.h"
+#include "not_shown.h"
 #include "program_file.h"
 #include "report_check.h"
 #include "run_program.h"
@@ -61,6 +62,7 @@ Walked walk_in(const std::string& written) {
 }
 
 TEST(SignalAtAnyMoment, EndsWithOneReportWhoseWalkReachesMain) {
+  E2E_SKIP_WHERE_NOT_SHOWN(kWineHasNoSignalsFromOutside);
   const bool emulated = command_line(SOMMA_PATH, {}).front() != SOMMA_PATH;
   const int runs = emulated ? 40 : 200;
   // The signals spread over the start (the test's fork and exec, then the

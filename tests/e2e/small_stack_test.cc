@@ -7,6 +7,7 @@
 #include <string>
 
 #include "live_run.h"
+#include "not_shown.h"
 #include "report_check.h"
 #include "run_program.h"
 
@@ -38,6 +39,7 @@ bool normal_runs_pass(long long bytes) {
 }
 
 TEST(SmallStack, ErrorEndsWithItsOwnStatusAndOneReport) {
+  E2E_SKIP_WHERE_NOT_SHOWN(kWineHasNoStackLimit);
   long long smallest = 0;
   for (long long kib = 4; kib <= 256 && smallest == 0; kib += 4) {
     if (normal_runs_pass(kib * 1024)) {

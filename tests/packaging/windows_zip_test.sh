@@ -78,9 +78,10 @@ if cmp -s "$build/program/somma.exe" "$folder/somma.exe"; then
 else
   fail "somma.exe differs from $build/program/somma.exe"
 fi
-# crlf_same NAME SOURCE FILE: FILE is SOURCE with CR LF line ends, every one.
+# crlf_same NAME SOURCE FILE: FILE is SOURCE with CR LF line ends, every one
+# (and the read-me's folder the zip's own).
 crlf_same() {
-  sed 's/$/\r/' "$2" >"$work/crlf"
+  sed -e "s/somma-[0-9.]*-win32/$top/g" -e 's/$/\r/' "$2" >"$work/crlf"
   expect_same "$1: $(basename "$2") with CR LF line ends" "$work/crlf" "$3"
 }
 crlf_same README.txt "$source_dir/packaging/windows/README.txt" "$folder/README.txt"

@@ -15,6 +15,8 @@
 //                                 in the same way instead
 //   SOMMA_TEST_FAULT_WRITES_FROM=N  every write of standard output from the
 //                                 Nth on faults instead
+//   SOMMA_TEST_FAULT_AFTER_WRITE=N  the Nth write of standard output faults
+//                                 once it has written, before it returns
 //   SOMMA_TEST_STDOUT_DEVICE=1    the device test calls standard output a
 //                                 character device: each line leaves at its
 //                                 line end
@@ -101,6 +103,7 @@ const volatile int* const kNowhere = reinterpret_cast<const volatile int*>(16);
 
 long fault_write_at = 0;
 bool fault_later_writes = false;
+long fault_after_write_at = 0;
 // The same address for the write, volatile so that the compiler does not
 // know it: it would find the read out of bounds.
 volatile uintptr_t unmapped_address = 16;
@@ -119,7 +122,13 @@ extern "C" __attribute__((noipa)) BOOL somma_test_faulting_write(HANDLE handle, 
       return TRUE;
     }
   }
-  return rtl::kRealOsCalls.write_file(handle, buf, count, written, overlapped);
+  const BOOL done = rtl::kRealOsCalls.write_file(handle, buf, count, written, overlapped);
+  if (is_standard(handle, STD_OUTPUT_HANDLE) && writes == fault_after_write_at) {
+    // Once the system has taken the bytes, before the call returns.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): an address that cannot be read, on purpose
+    *written = static_cast<DWORD>(*reinterpret_cast<const volatile int*>(unmapped_address));
+  }
+  return done;
 }
 
 namespace {
@@ -145,10 +154,11 @@ struct InstallFaults {
       fault_write_at = from;
       fault_later_writes = true;
     }
+    fault_after_write_at = number_from_env("SOMMA_TEST_FAULT_AFTER_WRITE", 0);
     if (fail_write_at > 0) {
       rtl::os_calls.write_file = write_failing;
       rtl::os_calls.get_last_error = last_error;
-    } else if (fault_write_at > 0) {
+    } else if (fault_write_at > 0 || fault_after_write_at > 0) {
       rtl::os_calls.write_file = write_faulting;
     }
     if (fail_read_at > 0) {
