@@ -12,7 +12,7 @@ namespace rtl {
 // x86-64 (5.6 KiB on AArch64), a report with its first line lookup 6 KiB
 // more, and they nest (the fault handler's bound on them keeps half
 // of it unused).
-inline constexpr size_t OWN_STACK_SIZE = 64 * 1024;
+inline constexpr size_t kOwnStackSize = size_t{64} * 1024;
 
 // Its lowest byte.
 char* own_stack_base();

@@ -11,7 +11,7 @@ namespace rtl {
 
 namespace {
 
-alignas(16) char own_stack[OWN_STACK_SIZE];
+alignas(16) char own_stack[kOwnStackSize];
 
 uintptr_t address_of(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 

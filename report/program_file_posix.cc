@@ -42,7 +42,7 @@ void take_program_file() {
   }
   char digits[12];
   int count = 0;
-  for (unsigned n = static_cast<unsigned>(fd); n != 0 || count == 0; n /= 10) {
+  for (auto n = static_cast<unsigned>(fd); n != 0 || count == 0; n /= 10) {
     digits[count++] = static_cast<char>('0' + n % 10);
   }
   while (count > 0) {

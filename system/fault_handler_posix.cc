@@ -57,12 +57,12 @@ bool lies_on_the_stack(const void* frame, const void* sp) {
 // of its own: its return address, and its caller's frame, at the words
 // where the walk reads them.  One for each exit sequence that a fault
 // starts, for they nest.
-constexpr int RECORD_WORDS = 32;
-constexpr int RECORD_BASE = 16;  // every processor's offsets fit around it
-void* made_up_records[kMaxFaultExits + 1][RECORD_WORDS];
+constexpr int kRecordWords = 32;
+constexpr int kRecordBase = 16;  // every processor's offsets fit around it
+void* made_up_records[kMaxFaultExits + 1][kRecordWords];
 
 void* made_up_record(void* return_address, void* caller_frame) {
-  void** record = made_up_records[fault_exits] + RECORD_BASE;
+  void** record = made_up_records[fault_exits] + kRecordBase;
   record[kCallerAddrWord] = return_address;
   record[kCallerFrameWord] = caller_frame;
   return record;
@@ -112,8 +112,9 @@ void on_fault(int /*signal*/, siginfo_t* info, void* context) {
       // then.  Only a signal sent from outside is judged so: its address
       // is an instruction that was about to run, and its stack pointer
       // sound.
-      if (void* const caller = unframed_return_address(interrupted); caller != nullptr) {
-        frame = made_up_record(caller, frame);
+      if (void* const return_address = unframed_return_address(interrupted);
+          return_address != nullptr) {
+        frame = made_up_record(return_address, frame);
       }
     }
   }
@@ -145,7 +146,7 @@ void install_fault_handler(const void* top) {
   // Each exit sequence that a fault starts runs inside the one before on
   // the run-time library's own stack.
   stack.ss_sp = own_stack_base();
-  stack.ss_size = OWN_STACK_SIZE;
+  stack.ss_size = kOwnStackSize;
   sigaltstack(&stack, nullptr);
   set_fault_action(on_fault);
   // Blocked, a fault sent from outside would never reach the handler, and

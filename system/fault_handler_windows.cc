@@ -20,7 +20,7 @@
 // stack, up to kMaxFaultExits of them.
 //
 // Every other exception (Wine raises one for SIGABRT, SIGFPE, SIGTRAP and
-// SIGILL sent from outside) is OTHER_EXCEPTION_STATUS, and ends the process
+// SIGILL sent from outside) is kOtherExceptionStatus, and ends the process
 // at once, nothing more written: several of them cannot be resumed at all.
 //
 // The process ends from the filter itself whenever resuming could fault
@@ -45,7 +45,7 @@ namespace {
 
 // The status of an exception that is no fault: the run-time library's
 // number for an exception it does not otherwise name.
-constexpr UINT OTHER_EXCEPTION_STATUS = 217;
+constexpr UINT kOtherExceptionStatus = 217;
 
 LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr;
 
@@ -93,7 +93,7 @@ PVOID vectored_handler = nullptr;
 LONG WINAPI on_fault(EXCEPTION_POINTERS* info) {
   const DWORD code = info->ExceptionRecord->ExceptionCode;
   if (!is_fault(code)) {
-    end_now(OTHER_EXCEPTION_STATUS);
+    end_now(kOtherExceptionStatus);
   }
   CONTEXT& context = *info->ContextRecord;
   if (walk_guarded()) {

@@ -26,7 +26,7 @@ namespace leaf_frame {
 // The largest distance from the stack pointer to a frame's top that is taken
 // for a frame of the program's routines: the word below such a top lies
 // between the two, on the stack.
-inline constexpr uintptr_t LARGEST_FRAME = 64 * 1024;
+inline constexpr uintptr_t kLargestFrame = uintptr_t{64} * 1024;
 
 // The record made for a routine that saves no return address: the link
 // (word -2 from its end) and the return address (word -1).
@@ -37,7 +37,7 @@ inline uintptr_t record[2] = {};
 inline uintptr_t context_record(const mcontext_t& registers) {
   const uintptr_t top = registers.__gregs[REG_S0];
   const uintptr_t stack = registers.__gregs[REG_SP];
-  if (top <= stack || top - stack > leaf_frame::LARGEST_FRAME || top % sizeof(uintptr_t) != 0) {
+  if (top <= stack || top - stack > leaf_frame::kLargestFrame || top % sizeof(uintptr_t) != 0) {
     return top;
   }
   // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers

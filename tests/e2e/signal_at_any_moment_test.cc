@@ -82,7 +82,8 @@ TEST(SignalAtAnyMoment, EndsWithOneReportWhoseWalkReachesMain) {
   const CodeRange start_up = symbol(SOMMA_PATH, kOutermostCall);
   // The process entry keeps no symbol in the shipped file.
   const CodeRange entry = symbol(file_with_symbols(SOMMA_PATH), E2E_SYMBOL_PREFIX "main");
-  std::mt19937 random(20);
+  // A fixed seed: the same moments on every run, so that a failure repeats.
+  std::mt19937 random(20);  // NOLINT(cert-msc32-c,cert-msc51-cpp)
   int reports = 0;
   for (int i = 0; i < runs; ++i) {
     const int delay = std::uniform_int_distribution<int>(0, spread_us)(random);
