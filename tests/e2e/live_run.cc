@@ -104,11 +104,22 @@ LiveRun::LiveRun(const LiveOptions& options) : program_(options.program) {
   const bool limited = options.file_size_limit >= 0;
   const auto stack = static_cast<rlim_t>(options.stack_limit);
   const bool stack_limited = options.stack_limit >= 0 && !emulated;
+  // A fault signal that reaches the child before its exec takes its default
+  // action, not a handler of this test program's (the sanitizers install
+  // one): blocked across the fork, it waits until the child has reset them.
+  sigset_t faults;
+  sigemptyset(&faults);
+  sigaddset(&faults, SIGSEGV);
+  sigaddset(&faults, SIGBUS);
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &faults, &before);
   const pid_t pid = fork();
   if (pid == 0) {
     // Only async-signal-safe calls between fork and exec.  The child starts
     // as from a shell: SIGPIPE at its default, no signal blocked.
     (void)signal(SIGPIPE, SIG_DFL);
+    (void)signal(SIGSEGV, SIG_DFL);
+    (void)signal(SIGBUS, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -132,6 +143,7 @@ LiveRun::LiveRun(const LiveOptions& options) : program_(options.program) {
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   ::close(in[0]);
   ::close(out[1]);
   ::close(err[1]);

@@ -26,6 +26,8 @@ struct Limit {
   // The same for the 64-bit Windows program, under Wine's 64-bit loader,
   // where it differs.
   const char* under_wine64 = nullptr;
+  // Why the sanitizer build's program cannot show it; nil where it can.
+  const char* under_sanitizers = nullptr;
 };
 
 // At a terminal Wine gives the program a console that draws the screen
@@ -95,6 +97,17 @@ inline constexpr Limit kEmulatorLosesSignalFloods{
     "of 30 runs for 32-bit ARM, 12 of 30 for IBM Z, killed by SIGSEGV with nothing written); "
     "natively every run holds"};
 
+// The sanitizer build's program is linked dynamically and runs on the C
+// library's shared objects and the sanitizers' run-time library: a signal
+// from outside that lands in their code outside a call that the run-time
+// library notes gives a walk through their frames that stops short of main
+// (measured: 2 runs of 8, each of 200 signals, with the machine loaded).
+// The shipped program, static, shows the case.
+inline constexpr Limit kSanitizersRunOnFramesOfTheirOwn{
+    .under_sanitizers =
+        "the sanitizer build runs on shared libraries: a signal landing in their code gives a walk "
+        "that stops short of main; the shipped static program shows the case"};
+
 // Wine's 64-bit loader cannot start a program whose path is longer than 260
 // characters: wine's start fails with "File not found" (the 32-bit loader
 // starts it).
@@ -111,7 +124,10 @@ inline const char* not_shown(const Limit& limit) {
   return limit.under_wine;
 #else
   const bool emulated = command_line(SOMMA_PATH, {}).front() != SOMMA_PATH;
-  return emulated ? limit.under_emulator : nullptr;
+  if (emulated && limit.under_emulator != nullptr) {
+    return limit.under_emulator;
+  }
+  return setting_number("SOMMA_E2E_SANITIZED") != 0 ? limit.under_sanitizers : nullptr;
 #endif
 }
 

@@ -63,6 +63,7 @@ Walked walk_in(const std::string& written) {
 
 TEST(SignalAtAnyMoment, EndsWithOneReportWhoseWalkReachesMain) {
   E2E_SKIP_WHERE_NOT_SHOWN(kWineHasNoSignalsFromOutside);
+  E2E_SKIP_WHERE_NOT_SHOWN(kSanitizersRunOnFramesOfTheirOwn);
   const bool emulated = command_line(SOMMA_PATH, {}).front() != SOMMA_PATH;
   const int runs = emulated ? 40 : 200;
   // The signals spread over the start (the test's fork and exec, then the
