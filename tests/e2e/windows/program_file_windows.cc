@@ -102,7 +102,7 @@ bool linked_at_fixed_addresses(const std::string& program) {
 int pointer_bits(const std::string& program) {
   const std::string header = tool(OBJDUMP_PATH, {"-p", program});
   std::smatch m;
-  if (!std::regex_search(header, m, std::regex("\nMagic\s+([0-9a-f]+)"))) {
+  if (!std::regex_search(header, m, std::regex("\nMagic\\s+([0-9a-f]+)"))) {
     ADD_FAILURE() << program << " is not a PE file: " << header.substr(0, 200);
     return 0;
   }
