@@ -227,7 +227,8 @@ TEST(FaultRaisedWhileEnding, StartsTheExitSequenceAgain) {
 // nesting the process ends at once, with the status in force, nothing more
 // written, instead of running past the stack's end.
 TEST(FaultRaisedWhileEnding, EndsAtItsBoundWithTheStatusInForce) {
-  const RunResult r = run_faulting_writes({"SOMMA_TEST_WRITE_FAULT_AT=1", "SOMMA_TEST_WRITE_FAULT_AFTER=1"});
+  const RunResult r =
+      run_faulting_writes({"SOMMA_TEST_WRITE_FAULT_AT=1", "SOMMA_TEST_WRITE_FAULT_AFTER=1"});
   EXPECT_EQ(r.status, 216);
   EXPECT_EQ(r.output, "");
 }
