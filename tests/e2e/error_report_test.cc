@@ -106,7 +106,7 @@ TEST(ErrorWhileMakingTheReport, WritesSecondReportWithPlainLines) {
 TEST(MemoryFault, IsReportedAsRunTimeError216) {
   RunOptions options;
   options.program = SOMMA_FAULTY_PATH;
-  options.env = {"SOMMA_TEST_FAULT_READ=1"};
+  options.env = {"SOMMA_TEST_READ_FAULT_AT=1"};
   options.input = "1\n";
   const RunResult r = run_program(options);
   EXPECT_EQ(r.status, 216);
@@ -134,8 +134,8 @@ class ReadErrorNumber : public testing::TestWithParam<ErrnoCase> {};
 TEST_P(ReadErrorNumber, IsShownInFullWithItsLow8BitsAsStatus) {
   RunOptions options;
   options.program = SOMMA_FAULTY_PATH;
-  options.env = {"SOMMA_TEST_FAIL_READ=1",
-                 "SOMMA_TEST_ERRNO=" + std::to_string(GetParam().error_number)};
+  options.env = {"SOMMA_TEST_READ_FAIL_AT=1",
+                 "SOMMA_TEST_READ_ERROR=" + std::to_string(GetParam().error_number)};
   options.input = "1\n";
   const RunResult r = run_program(options);
   EXPECT_EQ(r.status, static_cast<int>(GetParam().shown & 255));

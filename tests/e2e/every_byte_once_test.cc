@@ -79,20 +79,20 @@ INSTANTIATE_TEST_SUITE_P(
     EveryByteOnce, FaultInAWrite,
     testing::Values(
         // On a pipe both lines leave in the exit sequence's one write.
-        WriteFault{"EntryOfTheWriteOut", {"SOMMA_TEST_FAULT_WRITE=1"}, "", 18},
-        WriteFault{"ExitOfTheWriteOut", {"SOMMA_TEST_FAULT_AFTER_WRITE=1"}, kBothLines, 18},
+        WriteFault{"EntryOfTheWriteOut", {"SOMMA_TEST_WRITE_FAULT_AT=1"}, "", 18},
+        WriteFault{"ExitOfTheWriteOut", {"SOMMA_TEST_WRITE_FAULT_ON_RETURN_AT=1"}, kBothLines, 18},
         WriteFault{
-            "EntryOfThePromptsWrite", {kEachLineItsWrite, "SOMMA_TEST_FAULT_WRITE=1"}, "", 6},
+            "EntryOfThePromptsWrite", {kEachLineItsWrite, "SOMMA_TEST_WRITE_FAULT_AT=1"}, "", 6},
         WriteFault{"ExitOfThePromptsWrite",
-                   {kEachLineItsWrite, "SOMMA_TEST_FAULT_AFTER_WRITE=1"},
+                   {kEachLineItsWrite, "SOMMA_TEST_WRITE_FAULT_ON_RETURN_AT=1"},
                    kPromptLine,
                    6},
         WriteFault{"EntryOfTheResultsWrite",
-                   {kEachLineItsWrite, "SOMMA_TEST_FAULT_WRITE=2"},
+                   {kEachLineItsWrite, "SOMMA_TEST_WRITE_FAULT_AT=2"},
                    kPromptLine,
                    16},
         WriteFault{"ExitOfTheResultsWrite",
-                   {kEachLineItsWrite, "SOMMA_TEST_FAULT_AFTER_WRITE=2"},
+                   {kEachLineItsWrite, "SOMMA_TEST_WRITE_FAULT_ON_RETURN_AT=2"},
                    kBothLines,
                    16}),
     [](const testing::TestParamInfo<WriteFault>& p) { return std::string(p.param.name); });
@@ -118,8 +118,8 @@ TEST(FaultInTheReportsWrites, LeavesWhatWasWrittenOnceThenTheNewReport) {
     const char* setting;
     std::size_t report_written;  // bytes of the first report handed over
   };
-  for (const Case& c : {Case{"SOMMA_TEST_FAULT_WRITE=3", first_line_end},
-                        Case{"SOMMA_TEST_FAULT_AFTER_WRITE=3", second_line_end}}) {
+  for (const Case& c : {Case{"SOMMA_TEST_WRITE_FAULT_AT=3", first_line_end},
+                        Case{"SOMMA_TEST_WRITE_FAULT_ON_RETURN_AT=3", second_line_end}}) {
     SCOPED_TRACE(c.setting);
     RunOptions options = plain;
     options.env.emplace_back(c.setting);
@@ -167,7 +167,7 @@ TEST_P(FaultWhileATerminalHoldsAWrite, ShowsThePartOnceThenTheReport) {
   E2E_SKIP_WHERE_NOT_SHOWN(kWineHasNoSignalsFromOutside);
   const HeldWrite& h = GetParam().held;
   const std::string taken = std::to_string(h.taken);
-  Terminal t({h.stall, "SOMMA_TEST_STALL_AFTER=" + taken}, SOMMA_FAULTY_PATH);
+  Terminal t({h.stall, "SOMMA_TEST_WRITE_HOLD_AFTER=" + taken}, SOMMA_FAULTY_PATH);
   ASSERT_TRUE(t.started());
   if (!h.typed.empty()) {
     ASSERT_TRUE(t.waits_for_input());
@@ -186,9 +186,9 @@ TEST_P(FaultWhileATerminalHoldsAWrite, ShowsThePartOnceThenTheReport) {
                       SOMMA_FAULTY_PATH);
 }
 
-const HeldWrite kPromptHeld = {"Prompt", "", "", kPromptLine, "SOMMA_TEST_STALL_WRITE=1", 10, 6};
+const HeldWrite kPromptHeld = {"Prompt", "", "", kPromptLine, "SOMMA_TEST_WRITE_HOLD_AT=1", 10, 6};
 const HeldWrite kResultHeld = {
-    "Result", kTenNumbersTyped, kPromptLine, result_line(55), "SOMMA_TEST_STALL_WRITE=2", 10, 16};
+    "Result", kTenNumbersTyped, kPromptLine, result_line(55), "SOMMA_TEST_WRITE_HOLD_AT=2", 10, 16};
 
 INSTANTIATE_TEST_SUITE_P(
     EveryByteOnce, FaultWhileATerminalHoldsAWrite,

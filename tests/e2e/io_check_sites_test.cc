@@ -91,7 +91,7 @@ const std::vector<std::string> kSmallLineBuffer = {"SOMMA_TEST_STDOUT_DEVICE=1",
 // families keep as it is (EIO on POSIX systems, ERROR_ACCESS_DENIED on
 // Windows).
 std::vector<std::string> failing_read(int n) {
-  return {"SOMMA_TEST_ERRNO=5", "SOMMA_TEST_FAIL_READ=" + std::to_string(n)};
+  return {"SOMMA_TEST_READ_ERROR=5", "SOMMA_TEST_READ_FAIL_AT=" + std::to_string(n)};
 }
 
 std::vector<std::string> with(std::vector<std::string> env, const std::string& setting) {
@@ -154,19 +154,19 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ReadOfTheFinalWait", 8, SOMMA_PATH, {}, kTenLines, true, 11},
         // The faulty copy, each write and read in turn.
         FailureCase{"WriteOfThePrompt", 1, SOMMA_FAULTY_PATH,
-                    with(kSmallLineBuffer, "SOMMA_TEST_FAIL_WRITE=1"), kLongestSum, false, 101},
+                    with(kSmallLineBuffer, "SOMMA_TEST_WRITE_FAIL_AT=1"), kLongestSum, false, 101},
         FailureCase{"WriteOfThePromptsLineEnd", 2, SOMMA_FAULTY_PATH,
-                    with(kSmallLineBuffer, "SOMMA_TEST_FAIL_WRITE=2"), kLongestSum, false, 101},
+                    with(kSmallLineBuffer, "SOMMA_TEST_WRITE_FAIL_AT=2"), kLongestSum, false, 101},
         FailureCase{"FaultyReadOfANumber", 3, SOMMA_FAULTY_PATH, failing_read(1), kTenLines, false,
                     5},
         FailureCase{"FaultyReadOfTheRestOfALine", 4, SOMMA_FAULTY_PATH, failing_read(2), "1 ",
                     false, 5},
         FailureCase{"WriteOfTheLabel", 5, SOMMA_FAULTY_PATH,
-                    with(kSmallLineBuffer, "SOMMA_TEST_FAIL_WRITE=3"), kLongestSum, false, 101},
+                    with(kSmallLineBuffer, "SOMMA_TEST_WRITE_FAIL_AT=3"), kLongestSum, false, 101},
         FailureCase{"WriteOfTheSum", 6, SOMMA_FAULTY_PATH,
-                    with(kSmallLineBuffer, "SOMMA_TEST_FAIL_WRITE=4"), kLongestSum, false, 101},
+                    with(kSmallLineBuffer, "SOMMA_TEST_WRITE_FAIL_AT=4"), kLongestSum, false, 101},
         FailureCase{"WriteOfTheResultsLineEnd", 7, SOMMA_FAULTY_PATH,
-                    with(kSmallLineBuffer, "SOMMA_TEST_FAIL_WRITE=5"), kLongestSum, false, 101},
+                    with(kSmallLineBuffer, "SOMMA_TEST_WRITE_FAIL_AT=5"), kLongestSum, false, 101},
         FailureCase{"FaultyReadOfTheFinalWait", 8, SOMMA_FAULTY_PATH, failing_read(2), kTenLines,
                     false, 5}),
     [](const testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.name); });

@@ -42,9 +42,9 @@ inline constexpr const char kOutermostCall[] = E2E_SYMBOL_PREFIX "rtl_call_outer
 inline constexpr const char kIoCheck[] = E2E_SYMBOL_PREFIX "_ZN3rtl8io_checkEv";
 // The faulty copy's line lookup that raises an error (SOMMA_TEST_FAIL_LINE_TABLE).
 inline constexpr const char kFailingLookup[] = E2E_SYMBOL_PREFIX "somma_test_failing_find";
-// The faulty copy's read that faults (SOMMA_TEST_FAULT_READ).
+// The faulty copy's read that faults (SOMMA_TEST_READ_FAULT_AT).
 inline constexpr const char kFaultingRead[] = E2E_SYMBOL_PREFIX "somma_test_faulting_read";
-// Its write of standard output that faults (SOMMA_TEST_FAULT_WRITE).
+// Its write of standard output that faults (SOMMA_TEST_WRITE_FAULT_AT).
 inline constexpr const char kFaultingWrite[] = E2E_SYMBOL_PREFIX "somma_test_faulting_write";
 
 }  // namespace e2e

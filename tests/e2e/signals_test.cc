@@ -195,10 +195,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The faulty copy, with its faults as `setting` asks, on a malformed first
 // number: error 106 starts the exit sequence, whose write-out faults.
-RunResult run_faulting_writes(const std::string& setting) {
+RunResult run_faulting_writes(const std::vector<std::string>& settings) {
   RunOptions options;
   options.program = SOMMA_FAULTY_PATH;
-  options.env = {setting};
+  options.env = settings;
   options.input = "abc\n";
   return run_program(options);
 }
@@ -209,7 +209,7 @@ RunResult run_faulting_writes(const std::string& setting) {
 // first report follows, then a whole report of the new fault, whose status
 // it is.
 TEST(FaultRaisedWhileEnding, StartsTheExitSequenceAgain) {
-  const RunResult r = run_faulting_writes("SOMMA_TEST_FAULT_WRITE=1");
+  const RunResult r = run_faulting_writes({"SOMMA_TEST_WRITE_FAULT_AT=1"});
   EXPECT_EQ(r.status, 216);
   const std::size_t first_end = r.output.find("\r\n\r\n");
   ASSERT_NE(first_end, std::string::npos) << testing::PrintToString(r.output);
@@ -227,7 +227,8 @@ TEST(FaultRaisedWhileEnding, StartsTheExitSequenceAgain) {
 // nesting the process ends at once, with the status in force, nothing more
 // written, instead of running past the stack's end.
 TEST(FaultRaisedWhileEnding, EndsAtItsBoundWithTheStatusInForce) {
-  const RunResult r = run_faulting_writes("SOMMA_TEST_FAULT_WRITES_FROM=1");
+  const RunResult r =
+      run_faulting_writes({"SOMMA_TEST_WRITE_FAULT_AT=1", "SOMMA_TEST_WRITE_FAULT_AFTER=1"});
   EXPECT_EQ(r.status, 216);
   EXPECT_EQ(r.output, "");
 }

@@ -64,7 +64,7 @@ TEST_F(AtTerminal, CtrlCEndsTheRunAtOnceWithNothingMoreWritten) {
 // second line fails, the first line is on the screen and nothing after it,
 // and the status stays the number of the error being reported.
 TEST_F(AtTerminal, ReportLinesLeaveOneByOne) {
-  ASSERT_TRUE(opens({"SOMMA_TEST_FAIL_WRITE=3"}, SOMMA_FAULTY_PATH));
+  ASSERT_TRUE(opens({"SOMMA_TEST_WRITE_FAIL_AT=3"}, SOMMA_FAULTY_PATH));
   Terminal& t = terminal();
   t.type("abc\r");
   EXPECT_EQ(t.finish(), 106);
@@ -89,7 +89,7 @@ class FailedWriteAtTerminal : public AtTerminal,
 TEST_P(FailedWriteAtTerminal, IsReportedAtItsLine) {
   const FailedWriteCase& c = GetParam();
   ASSERT_TRUE(
-      opens({"SOMMA_TEST_FAIL_WRITE=" + std::to_string(c.failing_write)}, SOMMA_FAULTY_PATH));
+      opens({"SOMMA_TEST_WRITE_FAIL_AT=" + std::to_string(c.failing_write)}, SOMMA_FAULTY_PATH));
   Terminal& t = terminal();
   t.type(c.typed);
   EXPECT_EQ(t.finish(), 101);

@@ -2,7 +2,7 @@
 
 namespace fake_os {
 
-Fate next_fate(const FaultPlan& plan, PlanProgress& progress, std::size_t count) {
+Fate next_fate(const FaultPlan& plan, PlanProgress& progress, size_t count) {
   if (plan.interrupt_at == progress.calls + 1 && !progress.interrupted) {
     progress.interrupted = true;
     ++progress.interruptions;
@@ -13,19 +13,32 @@ Fate next_fate(const FaultPlan& plan, PlanProgress& progress, std::size_t count)
     ++progress.failures;
     return {.outcome = Outcome::kFail, .error = plan.error};
   }
-  std::size_t bytes = count;
-  if (plan.max_bytes != 0 && bytes > plan.max_bytes) {
-    bytes = plan.max_bytes;
+  if (plan.fault_at != 0 && (n == plan.fault_at || (plan.fault_after && n > plan.fault_at))) {
+    ++progress.memory_faults;
+    return {.outcome = Outcome::kMove, .memory_fault = MemoryFault::kOnEntry};
   }
-  if (n == plan.short_at && bytes > 1) {
-    bytes /= 2;
+  Fate fate{.outcome = Outcome::kMove, .bytes = count};
+  if (plan.max_bytes != 0 && fate.bytes > plan.max_bytes) {
+    fate.bytes = plan.max_bytes;
+  }
+  if (n == plan.short_at && fate.bytes > 1) {
+    fate.bytes /= 2;
     ++progress.shortened;
   }
-  if (plan.stall_from != 0 && n >= plan.stall_from && bytes > 0) {
-    bytes = 0;
+  if (plan.stall_from != 0 && n >= plan.stall_from && fate.bytes > 0) {
+    fate.bytes = 0;
     ++progress.stalls;
   }
-  return {.outcome = Outcome::kMove, .bytes = bytes};
+  if (n == plan.hold_at && fate.bytes > plan.hold_after) {
+    fate.bytes = plan.hold_after;
+    fate.held = true;
+    ++progress.holds;
+  }
+  if (n == plan.fault_on_return_at) {
+    fate.memory_fault = MemoryFault::kOnReturn;
+    ++progress.memory_faults;
+  }
+  return fate;
 }
 
 }  // namespace fake_os

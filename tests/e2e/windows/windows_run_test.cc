@@ -54,7 +54,7 @@ TEST(WindowsReadError, IsMappedByTheErrorTable) {
     SCOPED_TRACE("error " + std::to_string(c.error));
     RunOptions options;
     options.program = SOMMA_FAULTY_PATH;
-    options.env = {"SOMMA_TEST_FAIL_READ=1", "SOMMA_TEST_ERRNO=" + std::to_string(c.error)};
+    options.env = {"SOMMA_TEST_READ_FAIL_AT=1", "SOMMA_TEST_READ_ERROR=" + std::to_string(c.error)};
     options.input = "1\n";
     const RunResult r = run_program(options);
     EXPECT_EQ(r.status, static_cast<int>(c.shown & 255));
@@ -68,7 +68,7 @@ TEST(WindowsReadError, IsMappedByTheErrorTable) {
 TEST(WindowsReadError, BrokenPipeIsEndOfInput) {
   RunOptions options;
   options.program = SOMMA_FAULTY_PATH;
-  options.env = {"SOMMA_TEST_FAIL_READ=2", "SOMMA_TEST_ERRNO=109"};
+  options.env = {"SOMMA_TEST_READ_FAIL_AT=2", "SOMMA_TEST_READ_ERROR=109"};
   options.input = "4\n5\n";
   options.in = Via::kFile;  // one read takes the whole file
   const RunResult r = run_program(options);

@@ -54,7 +54,7 @@ TEST(WindowsTerminal, MalformedNumberShowsTheReportLineByLine) {
 // prompt line's) is reported at once, at the prompt's line, on the same
 // console, and the status is 101.
 TEST(WindowsTerminal, FailedWriteOfThePromptIsReportedAtItsLine) {
-  Terminal t({"SOMMA_TEST_FAIL_WRITE=1"}, SOMMA_FAULTY_PATH);
+  Terminal t({"SOMMA_TEST_WRITE_FAIL_AT=1"}, SOMMA_FAULTY_PATH);
   ASSERT_TRUE(t.started());
   EXPECT_EQ(t.finish(), 101);
   const std::string report = std::regex_replace(plain(t.screen()), std::regex("\r\r\n"), "\r\n");
@@ -65,7 +65,7 @@ TEST(WindowsTerminal, FailedWriteOfThePromptIsReportedAtItsLine) {
 // second line fails, its first line is on the screen and nothing after it,
 // and the status stays the number of the error being reported.
 TEST(WindowsTerminal, ReportLinesLeaveOneByOne) {
-  Terminal t({"SOMMA_TEST_FAIL_WRITE=3"}, SOMMA_FAULTY_PATH);
+  Terminal t({"SOMMA_TEST_WRITE_FAIL_AT=3"}, SOMMA_FAULTY_PATH);
   ASSERT_TRUE(t.started());
   shown_once_it_holds(t, kPromptShown.size());
   ASSERT_TRUE(t.leaves_canonical_input());

@@ -1,0 +1,60 @@
+// The settings of the faulty copies of the program, read from the
+// environment by one parser for every platform family.  Each kind of call
+// has a fault plan, the one the unit tests' fakes run by, whose fields are
+// named
+//
+//   SOMMA_TEST_<KIND>_<FIELD>=N
+//
+// with KIND READ (the reads of standard input) or WRITE (the writes of
+// standard output), and FIELD one of
+//
+//   FAIL_AT             the Nth call fails
+//   FAIL_AFTER          with 1: and so does every call after it
+//   ERROR               the error number those failures give (the
+//                       family's own by default: EIO, ERROR_GEN_FAILURE)
+//   MAX_BYTES           a call moves at most N bytes
+//   SHORT_AT            the Nth call moves half of what it may
+//   INTERRUPT_AT        the Nth call is first interrupted once
+//   STALL_FROM          from the Nth call on, a call moves nothing
+//   FAULT_AT            the Nth call makes a memory fault instead
+//   FAULT_AFTER         with 1: and so does every call after it
+//   FAULT_ON_RETURN_AT  the Nth call moves its bytes, then makes a memory
+//                       fault before it returns
+//   HOLD_AT             the Nth call, to a terminal, hands over its first
+//   HOLD_AFTER          N bytes (0 by default), then stops the terminal's
+//                       output, as Ctrl-S does, and writes the rest, which
+//                       waits until the output is started again
+//
+// (fault_plan.h says what each does); and, apart from the plans,
+//
+//   SOMMA_TEST_FAIL_LINE_TABLE=1  the first line lookup raises run-time
+//                                 error 100, as a read of the table that
+//                                 fails after it was opened would
+//   SOMMA_TEST_STDOUT_DEVICE=1    the device test calls standard output a
+//                                 character device, whatever it is: each
+//                                 line leaves at its line end, as at a
+//                                 terminal
+//   SOMMA_TEST_OUTPUT_BUFFER=N    OUTPUT's buffer holds N bytes (1 to 256)
+//                                 instead of 256: the prompt, the label and
+//                                 the sum, which fit a whole buffer, then
+//                                 write out a full one on their way, and
+//                                 each of those writes can fail
+//
+// C headers only: the copies are built like the program, against its C
+// library alone.
+#pragma once
+
+#include "tests/support/fault_plan.h"
+#include "textio/types.h"
+
+struct FaultSettings {
+  fake_os::FaultPlan reads;   // of standard input
+  fake_os::FaultPlan writes;  // of standard output
+  bool fail_line_table = false;
+  bool stdout_device = false;
+  rtl::LONGINT output_buffer = 0;  // OUTPUT's capacity; 0 for the program's own
+};
+
+// What the environment sets; a failure gives `error` where its plan names
+// none.
+FaultSettings fault_settings_from_env(int error);

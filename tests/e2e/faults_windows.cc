@@ -1,0 +1,117 @@
+// The Windows part of the faulty copy of the program (faults_shared.h), run
+// under Wine by the end-to-end tests: the reads of standard input and the
+// writes of standard output meet the fates that the plans deal them, a
+// failure as FALSE with the planned error for the layer's GetLastError, a
+// memory fault as a read of memory that cannot be read; and the file-type
+// test answers as SOMMA_TEST_STDOUT_DEVICE asks.  Windows calls are never
+// interrupted, and a console's output cannot be stopped from the program:
+// an interruption moves nothing, as in the layer's fake, and a held write
+// writes on.
+#include <stdint.h>
+
+#include "faults_shared.h"
+#include "textio/os_windows.h"
+
+const int kFamilyError = ERROR_GEN_FAILURE;
+
+namespace {
+
+using fake_os::Fate;
+using fake_os::MemoryFault;
+using fake_os::Outcome;
+
+// The error of the call that has just failed by its plan; 0 when the last
+// call did not.
+DWORD planned_error = 0;
+
+bool is_standard(HANDLE handle, DWORD which) { return handle == GetStdHandle(which); }
+
+DWORD WINAPI last_error() {
+  return planned_error != 0 ? planned_error : rtl::kRealOsCalls.get_last_error();
+}
+
+DWORD WINAPI file_type_faking(HANDLE handle) {
+  const DWORD type = rtl::kRealOsCalls.get_file_type(handle);
+  return is_standard(handle, STD_OUTPUT_HANDLE) ? FILE_TYPE_CHAR : type;
+}
+
+}  // namespace
+
+// With C linkage, so that the tests find them in the program's symbol table:
+// the report's error address lies in the code of the read's or the write's.
+// Real calls with frames of their own, which the frame walk starts from.
+extern "C" __attribute__((noipa)) int somma_test_faulting_read(const volatile int* nowhere) {
+  return *nowhere;
+}
+
+extern "C" __attribute__((noipa)) int somma_test_faulting_write(const volatile int* nowhere) {
+  return *nowhere;
+}
+
+namespace {
+
+// The lowest page is never mapped.
+// NOLINTNEXTLINE(performance-no-int-to-ptr): an address that cannot be read, on purpose
+const volatile int* const kNowhere = reinterpret_cast<const volatile int*>(16);
+
+// A read or a write as its fate has it: `call` makes the real call for the
+// bytes the fate lets it move, `fault` the kind's memory fault.
+template <typename RealCall>
+BOOL meet(const Fate& fate, LPDWORD moved, RealCall call, int (*fault)(const volatile int*)) {
+  *moved = 0;
+  if (fate.memory_fault == MemoryFault::kOnEntry) {
+    *moved = static_cast<DWORD>(fault(kNowhere));
+    return TRUE;
+  }
+  if (fate.outcome == Outcome::kFail) {
+    planned_error = static_cast<DWORD>(fate.error);
+    return FALSE;
+  }
+  if (fate.outcome == Outcome::kInterrupt) {
+    return TRUE;
+  }
+  const BOOL ok = call();
+  if (fate.memory_fault == MemoryFault::kOnReturn) {
+    *moved += static_cast<DWORD>(fault(kNowhere));
+  }
+  return ok;
+}
+
+BOOL WINAPI read_by_plan(HANDLE handle, LPVOID buf, DWORD count, LPDWORD got,
+                         LPOVERLAPPED overlapped) {
+  planned_error = 0;
+  if (!is_standard(handle, STD_INPUT_HANDLE)) {
+    return rtl::kRealOsCalls.read_file(handle, buf, count, got, overlapped);
+  }
+  const Fate fate = next_read_fate(count);
+  const auto call = [&] {
+    return rtl::kRealOsCalls.read_file(handle, buf, static_cast<DWORD>(fate.bytes), got,
+                                       overlapped);
+  };
+  return meet(fate, got, call, somma_test_faulting_read);
+}
+
+BOOL WINAPI write_by_plan(HANDLE handle, LPCVOID buf, DWORD count, LPDWORD written,
+                          LPOVERLAPPED overlapped) {
+  planned_error = 0;
+  if (!is_standard(handle, STD_OUTPUT_HANDLE)) {
+    return rtl::kRealOsCalls.write_file(handle, buf, count, written, overlapped);
+  }
+  const Fate fate = next_write_fate(count);
+  const DWORD bytes = fate.held ? count : static_cast<DWORD>(fate.bytes);
+  const auto call = [&] {
+    return rtl::kRealOsCalls.write_file(handle, buf, bytes, written, overlapped);
+  };
+  return meet(fate, written, call, somma_test_faulting_write);
+}
+
+}  // namespace
+
+void install_family_faults() {
+  rtl::os_calls.read_file = read_by_plan;
+  rtl::os_calls.write_file = write_by_plan;
+  rtl::os_calls.get_last_error = last_error;
+  if (fault_settings.stdout_device) {
+    rtl::os_calls.get_file_type = file_type_faking;
+  }
+}
