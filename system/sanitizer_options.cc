@@ -4,6 +4,4 @@
 // default action there too, instead of AddressSanitizer's report and
 // status 1.
 // NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming)
-extern "C" const char* __asan_default_options() {
-  return "handle_segv=0:handle_sigbus=0";
-}
+extern "C" const char* __asan_default_options() { return "handle_segv=0:handle_sigbus=0"; }
