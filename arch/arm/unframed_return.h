@@ -1,7 +1,9 @@
 // The return address of an interrupted 32-bit ARM routine while its frame
 // record is not made, which the link register still holds: at its entry (a
-// push of registers that holds fp and lr), at the add that points fp at the
-// record, and at its return (bx lr); 0 elsewhere.
+// push of registers that holds fp and lr, or of fp alone, or a load of a
+// literal that the compiler put before it), at the add that points fp at
+// the record, at its return (bx lr), and all through a routine that calls
+// nothing and pushed fp alone (fault_registers.h); 0 elsewhere.
 #pragma once
 
 #include <stdint.h>
@@ -11,13 +13,41 @@
 
 namespace rtl {
 
+namespace arm_code {
+
+// push {..., fp, lr}, or push {fp} (str fp, [sp, #-4]!) in a routine that
+// calls nothing: the prologue's store of the frame record.
+inline bool pushes_the_record(uint32_t code) {
+  return (code & 0xffff4800) == 0xe92d4800 || code == 0xe52db004;
+}
+
+// ldr rN, [pc, #offset] into a register that is not fp, sp, lr or pc: a
+// load of a literal, which leaves the frame as it is.
+inline bool loads_a_literal(uint32_t code) {
+  const uint32_t target = (code >> 12) & 0xf;
+  return (code & 0xff7f0000) == 0xe51f0000 && target != 11 && target < 13;
+}
+
+// The most literal loads that the compiler puts before the push.
+inline constexpr int kMostLoadsBeforeThePush = 3;
+
+}  // namespace arm_code
+
 inline uintptr_t unframed_return(const mcontext_t& registers) {
   // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
-  const uint32_t code = *reinterpret_cast<const uint32_t*>(context_pc(registers));
-  const bool at_entry = (code & 0xffff4800) == 0xe92d4800;
+  const auto* const next = reinterpret_cast<const uint32_t*>(context_pc(registers));
+  const uint32_t code = next[0];
+  bool at_entry = arm_code::pushes_the_record(code);
+  for (int i = 0; !at_entry && i < arm_code::kMostLoadsBeforeThePush; ++i) {
+    if (!arm_code::loads_a_literal(next[i])) {
+      break;
+    }
+    at_entry = arm_code::pushes_the_record(next[i + 1]);
+  }
   const bool pointing_at_it = (code & 0xfffff000) == 0xe28db000;
   const bool returning = code == 0xe12fff1e;
-  if (at_entry || pointing_at_it || returning) {
+  const bool in_a_leaf = leaf_frame::caller_of_leaf(registers) != 0;
+  if (at_entry || pointing_at_it || returning || in_a_leaf) {
     return registers.arm_lr;
   }
   return 0;
