@@ -1,7 +1,7 @@
 // The return address of an interrupted 32-bit ARM routine while its frame
 // record is not made, which the link register still holds: at its entry (a
-// push of registers that holds fp and lr, or of fp alone, or a load of a
-// literal that the compiler put before it), at the add that points fp at
+// push of registers that holds fp and lr, or of fp alone, or an instruction
+// before it that leaves the frame as it is), at the add that points fp at
 // the record, at its return (bx lr), and all through a routine that calls
 // nothing and pushed fp alone (fault_registers.h); 0 elsewhere.
 #pragma once
@@ -21,15 +21,27 @@ inline bool pushes_the_record(uint32_t code) {
   return (code & 0xffff4800) == 0xe92d4800 || code == 0xe52db004;
 }
 
-// ldr rN, [pc, #offset] into a register that is not fp, sp, lr or pc: a
-// load of a literal, which leaves the frame as it is.
-inline bool loads_a_literal(uint32_t code) {
+// Whether an instruction leaves the frame as it is: unconditional, it writes
+// none of fp, sp, lr and pc, stores nothing and does not branch.  Those are
+// the data-processing instructions (the address of a literal, add r3, pc,
+// r3) and the loads at an offset (a literal, ldr r3, [pc, #112]) that the
+// compiler puts before the push.
+inline bool leaves_the_frame(uint32_t code) {
   const uint32_t target = (code >> 12) & 0xf;
-  return (code & 0xff7f0000) == 0xe51f0000 && target != 11 && target < 13;
+  if ((code >> 28) != 0xe || target == 11 || target >= 13) {
+    return false;
+  }
+  const bool register_form = (code & 0x02000000) == 0;
+  const bool data_processing = (code & 0x0c000000) == 0 &&
+                               !(register_form && (code & 0x90) == 0x90) &&
+                               !(((code >> 23) & 3) == 2 && (code & 0x00100000) == 0);
+  const bool load_at_offset =
+      (code & 0x0c100000) == 0x04100000 && (code & 0x01200000) == 0x01000000;
+  return data_processing || load_at_offset;
 }
 
-// The most literal loads that the compiler puts before the push.
-inline constexpr int kMostLoadsBeforeThePush = 3;
+// The most such instructions that the compiler puts before the push.
+inline constexpr int kMostBeforeThePush = 4;
 
 }  // namespace arm_code
 
@@ -38,8 +50,8 @@ inline uintptr_t unframed_return(const mcontext_t& registers) {
   const auto* const next = reinterpret_cast<const uint32_t*>(context_pc(registers));
   const uint32_t code = next[0];
   bool at_entry = arm_code::pushes_the_record(code);
-  for (int i = 0; !at_entry && i < arm_code::kMostLoadsBeforeThePush; ++i) {
-    if (!arm_code::loads_a_literal(next[i])) {
+  for (int i = 0; !at_entry && i < arm_code::kMostBeforeThePush; ++i) {
+    if (!arm_code::leaves_the_frame(next[i])) {
       break;
     }
     at_entry = arm_code::pushes_the_record(next[i + 1]);

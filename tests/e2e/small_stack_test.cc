@@ -44,12 +44,12 @@ bool normal_runs_pass(long long bytes) {
 // normal runs and 120 of 300 with an error died of SIGSEGV alike).  The
 // error runs take one step more, so that they fail only where the report
 // needs more of the program's stack than a normal run does.
-constexpr long long kStep = 4 * 1024;
+constexpr long long kStep = 4LL * 1024;
 
 TEST(SmallStack, ErrorEndsWithItsOwnStatusAndOneReport) {
   E2E_SKIP_WHERE_NOT_SHOWN(kWineHasNoStackLimit);
   long long smallest = 0;
-  for (long long bytes = kStep; bytes <= 256 * 1024 && smallest == 0; bytes += kStep) {
+  for (long long bytes = kStep; bytes <= 256LL * 1024 && smallest == 0; bytes += kStep) {
     if (normal_runs_pass(bytes)) {
       smallest = bytes;
     }
