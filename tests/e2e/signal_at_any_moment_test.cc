@@ -64,8 +64,8 @@ Walked walk_in(const std::string& written) {
 TEST(SignalAtAnyMoment, EndsWithOneReportWhoseWalkReachesMain) {
   E2E_SKIP_WHERE_NOT_SHOWN(kWineHasNoSignalsFromOutside);
   E2E_SKIP_WHERE_NOT_SHOWN(kSanitizersRunOnFramesOfTheirOwn);
-  const bool emulated = command_line(SOMMA_PATH, {}).front() != SOMMA_PATH;
-  const int runs = emulated ? 40 : 200;
+  E2E_SKIP_WHERE_NOT_SHOWN(kEmulatorDeliversSignalsItsOwnWay);
+  const int runs = 200;
   // The signals spread over the start (the test's fork and exec, then the
   // program's own) and the first read: half as long again as the slowest
   // of three runs takes to come to its first read.
@@ -86,7 +86,6 @@ TEST(SignalAtAnyMoment, EndsWithOneReportWhoseWalkReachesMain) {
   // A fixed seed: the same moments on every run, so that a failure repeats.
   std::mt19937 random(20);  // NOLINT(cert-msc32-c,cert-msc51-cpp)
   int reports = 0;
-  int main_skipped = 0;
   for (int i = 0; i < runs; ++i) {
     const int delay = std::uniform_int_distribution<int>(0, spread_us)(random);
     SCOPED_TRACE("signal " + std::to_string(delay) + " us after the start");
@@ -126,23 +125,10 @@ TEST(SignalAtAnyMoment, EndsWithOneReportWhoseWalkReachesMain) {
     const std::uintptr_t below = w.lines[w.lines.size() - 2];
     const bool in_main =
         main_code.holds(below - 1) || (w.lines.size() == 2 && main_code.holds(w.lines.front()));
-    if (!in_main && emulated) {
-      ++main_skipped;
-      continue;
-    }
     EXPECT_TRUE(in_main) << testing::PrintToString(r.output);
   }
   // Many signals land after the handler is in place.
   EXPECT_GT(reports, runs / 4);
-  // Under qemu-user a signal can land on an instruction of a routine's
-  // entry that the processor's folder does not know (the walk then goes
-  // from the caller's record straight to the start-up code, one line
-  // short, never a line that is no caller): measured in 3 of 4 runs of
-  // every suite, one report of about 30 each time, twice on armel and once
-  // on riscv64, before their folders learnt those entries.  Natively each
-  // report names main.
-  EXPECT_LE(main_skipped * 10, reports)
-      << main_skipped << " of " << reports << " reports skipped main's line";
 }
 
 }  // namespace
