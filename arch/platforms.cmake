@@ -2,6 +2,8 @@
 # processor.cmake states the facts of each platform that it serves (one
 # row for each Debian architecture with that frame layout), once:
 #
+#   set(SOMMA_PROCESSOR_MACROS ...)   the compilers' macros that name the
+#                                     processor (tests/platforms)
 #   set(SOMMA_PROCESSOR_OPTIONS ...)  compile options that the frame record
 #                                     needs, for every row of the folder
 #   somma_platform(<Debian architecture>
@@ -73,7 +75,9 @@ endfunction()
 function(somma_read_folder folder)
   set(somma_folder ${folder})
   set(SOMMA_PROCESSOR_OPTIONS "")
+  set(SOMMA_PROCESSOR_MACROS "")
   include(${SOMMA_ARCH_ROOT}/${folder}/processor.cmake)
+  set_property(GLOBAL APPEND PROPERTY SOMMA_PROCESSOR_MACROS ${SOMMA_PROCESSOR_MACROS})
 endfunction()
 
 # somma_platforms(<out>): every platform, folder by folder in name order.

@@ -26,7 +26,8 @@
 #     name, the download's (win32, win64).
 #
 #   cmake -DMODE=names -P tools/targets.cmake
-#     Every name of a processor that the rows give, one a line.
+#     Every name of a processor that the rows give, one a line, and the
+#     compilers' macros that the folders name.
 #
 #   cmake -DMODE=rpm -P tools/targets.cmake
 #     Each Linux target's Debian architecture TAB RPM's name for it.
@@ -185,6 +186,8 @@ function(processor_names out)
     somma_windows_facts(${row})
     list(APPEND names ${SOMMA_MINGW_TRIPLE})
   endforeach()
+  get_property(macros GLOBAL PROPERTY SOMMA_PROCESSOR_MACROS)
+  list(APPEND names ${macros})
   list(REMOVE_DUPLICATES names)
   list(SORT names)
   set(${out} ${names} PARENT_SCOPE)

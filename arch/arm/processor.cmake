@@ -9,3 +9,5 @@ somma_platform(armhf GNU arm-linux-gnueabihf MUSL arm-linux-musleabihf BACKTRACE
   RUNNER qemu-arm VALGRIND)
 somma_platform(armel GNU arm-linux-gnueabi MUSL arm-linux-musleabi BACKTRACE SOURCE RPM armv5tel
   RUNNER qemu-arm)
+# The compilers' macros that name it, which no file outside arch/ tests.
+set(SOMMA_PROCESSOR_MACROS __arm__ __thumb__ __thumb2__ _M_ARM __ARM_ARCH __ARM_EABI__ __ARM_PCS_VFP)

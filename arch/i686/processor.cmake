@@ -10,3 +10,5 @@ somma_platform(i386 GNU i686-linux-gnu MUSL i386-linux-musl BACKTRACE SOURCE RPM
 # i386 architecture.  COFF puts an underscore before every C name of 32-bit
 # x86.
 somma_windows(win32 MINGW i686-w64-mingw32 WINE wine32:i386 COFF_PREFIX _)
+# The compilers' macros that name it, which no file outside arch/ tests.
+set(SOMMA_PROCESSOR_MACROS __i386__ __i486__ __i586__ __i686__ _M_IX86)

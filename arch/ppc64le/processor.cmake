@@ -9,3 +9,5 @@ set(SOMMA_PROCESSOR_OPTIONS -pg)
 somma_platform(ppc64el GNU powerpc64le-linux-gnu MUSL powerpc64le-linux-musl BACKTRACE COMPILER
   RPM ppc64le
   RUNNER qemu-ppc64le VALGRIND)
+# The compilers' macros that name it, which no file outside arch/ tests.
+set(SOMMA_PROCESSOR_MACROS __powerpc__ __powerpc64__ __PPC__ __PPC64__ __ppc64__)

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "arch/fault_context.h"
-#include "report/frames.h"
+#include "arch/frame_words.h"
 
 namespace {
 
@@ -18,6 +18,12 @@ struct MadeUpStack {
 
   std::uintptr_t at(int word) const { return reinterpret_cast<std::uintptr_t>(&words[word]); }
 };
+
+// The word of a frame record at `offset` words from it, as the walk reads
+// it.
+std::uintptr_t word(void* record, int offset) {
+  return static_cast<std::uintptr_t*>(record)[offset];
+}
 
 // The fault context of that routine, its frame pointer `top`.
 void set_registers(ucontext_t& context, const MadeUpStack& stack, std::uintptr_t top) {
@@ -34,8 +40,8 @@ TEST(RiscvFaultContext, WholeRecordIsTheFrameItself) {
   set_registers(context, stack, stack.at(8));
   void* record = rtl::fault_frame(context);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(record), stack.at(8));
-  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(rtl::GET_CALLER_ADDR(record)), 0x10500U);
-  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(rtl::GET_CALLER_FRAME(record)), stack.at(16));
+  EXPECT_EQ(word(record, rtl::kCallerAddrWord), 0x10500U);
+  EXPECT_EQ(word(record, rtl::kCallerFrameWord), stack.at(16));
 }
 
 TEST(RiscvFaultContext, RoutineThatSavesNoReturnAddressGivesTheLinkRegister) {
@@ -45,8 +51,8 @@ TEST(RiscvFaultContext, RoutineThatSavesNoReturnAddressGivesTheLinkRegister) {
   ucontext_t context = {};
   set_registers(context, stack, stack.at(8));
   void* record = rtl::fault_frame(context);
-  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(rtl::GET_CALLER_ADDR(record)), 0x10ABCU);
-  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(rtl::GET_CALLER_FRAME(record)), stack.at(16));
+  EXPECT_EQ(word(record, rtl::kCallerAddrWord), 0x10ABCU);
+  EXPECT_EQ(word(record, rtl::kCallerFrameWord), stack.at(16));
 }
 
 TEST(RiscvFaultContext, FramePointerThatNamesNoFrameIsLeftAsItIs) {

@@ -8,3 +8,5 @@ somma_platform(amd64 GNU x86_64-linux-gnu MUSL x86_64-linux-musl BACKTRACE COMPI
 # the fault handler there is a vectored one (arch/x86_64/context_windows.h).
 somma_windows(win64 MINGW x86_64-w64-mingw32 WINE wine64
   OPTIONS -fno-asynchronous-unwind-tables -fno-unwind-tables)
+# The compilers' macros that name it, which no file outside arch/ tests.
+set(SOMMA_PROCESSOR_MACROS __x86_64__ __amd64__ _M_X64 _M_AMD64)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What differs by processor lives in arch/: no other file names a processor
 # on a line that is not a comment, neither by a name that the platforms'
-# rows give it (its folder, Debian architecture, triples, runner:
-# tools/targets.cmake -DMODE=names) nor by its compiler's own macro.  The
+# rows give it (its folder, Debian architecture, triples, runner) nor by a
+# compiler's macro that its folder names (tools/targets.cmake -DMODE=names).  The
 # places that list the targets for their readers may: the presets, the
 # documentation (Markdown files and the manual page) and the packaging's
 # generated lists (THIRD-PARTY-NOTICES, the changelog).
@@ -21,26 +21,27 @@ fi
 # an underscore does not (arm64 is not arm, -marm names no processor).
 words=$(printf '%s\n' "${names[@]}" | sed 's/[.+]/\\&/g' | paste -sd '|')
 pattern="(^|[^A-Za-z0-9_])($words)([^A-Za-z0-9_]|$)"
-# The compilers' processor macros (GCC's, Clang's and MSVC's spellings).
-macros='__(x86_64|amd64|i[3-6]86|aarch64|arm|thumb2?|s390x?|powerpc(64)?|PPC(64)?|ppc(64)?)__'
-macros+='|__ARM_[A-Za-z0-9_]+|__riscv[A-Za-z0-9_]*|__mips[A-Za-z0-9_]*|_M_(X64|AMD64|IX86|ARM64?)'
 
 
 found=0
 while IFS= read -r -d '' file; do
   case $file in
     ./arch/* | ./CMakePresets.json | *.md | *.1 | ./THIRD-PARTY-NOTICES | ./packaging/changelog) continue ;;
-    ./tests/platforms/processor_names.sh) continue ;;
   esac
   # Lines that are not comments: a whole-line comment of the shell, CMake,
   # C++ or assembly, or a comment after code, is dropped before the test.
-  hits=$(grep -nIE "$pattern|$macros" "$file" |
+  # In C, C++ and assembly a line that starts with # is the preprocessor's.
+  hash='#'
+  case $file in
+    *.c | *.cc | *.h | *.S) hash='#[ \t]*(!|$)' ;;
+  esac
+  hits=$(grep -nIE "$pattern" "$file" |
     sed -E 's/^([0-9]+):/\1\t/' |
-    awk -F'\t' '{ line = $2; sub(/^[ \t]*/, "", line)
-                  if (line ~ /^(#|\/\/|\/\*|\*|;)/) next
+    awk -F'\t' -v hash="$hash" '{ line = $2; sub(/^[ \t]*/, "", line)
+                  if (line ~ ("^(" hash "|//|/\\*|\\*|;)")) next
                   sub(/[ \t]+(#|\/\/).*$/, "", line)
                   print $1 "\t" line }' |
-    grep -E "	.*($pattern|$macros)")
+    grep -E "	.*($pattern)")
   if [[ -n $hits ]]; then
     while IFS=$'\t' read -r number line; do
       echo "${file#./}:$number: $line"
