@@ -7,6 +7,7 @@
 #include <regex>
 #include <string>
 
+#include "not_shown.h"
 #include "report_check.h"
 #include "run_program.h"
 #include "terminal.h"
@@ -82,6 +83,7 @@ TEST(WindowsTerminal, ReportLinesLeaveOneByOne) {
 // program does, and nothing more is shown.  Linux keeps the low 8 bits of
 // 0xC000013A.  Wine's own default handler would end it with 0.
 TEST(WindowsTerminal, CtrlCEndsTheRunWithStatusControlCExit) {
+  E2E_SKIP_WHERE_NOT_SHOWN(kWine64KillsOnCtrlCUnderLoad);
   for (const char* typed : {"", "1\r"}) {
     SCOPED_TRACE(testing::PrintToString(typed));
     Terminal t;
