@@ -1,8 +1,9 @@
 // The return address of an interrupted 32-bit x86 routine while its frame
 // record is not made: at its entry (push of the frame pointer, or the
-// endbr32 before it) and at its return (ret), the word at the stack
-// pointer; after the push, until the frame pointer is pointed at the record
-// (the compiler may put other instructions between), the word above it, for
+// endbr32 before it) and at its return (ret, or ret N, which pops N bytes
+// of arguments too), the word at the stack pointer; after the push, until
+// the frame pointer is pointed at the record (the compiler may put other
+// instructions between), the word above it, for
 // the word at the stack pointer is then the frame pointer's own value.  0
 // elsewhere.  Each byte of code is read only when those before it begin a
 // longer instruction, so no read passes the instruction's end.
@@ -22,7 +23,7 @@ inline uintptr_t unframed_return(const ucontext_t& context) {
   // NOLINTEND(performance-no-int-to-ptr)
   const bool at_entry =
       code[0] == 0x55 || (code[0] == 0xf3 && code[1] == 0x0f && code[2] == 0x1e && code[3] == 0xfb);
-  const bool returning = code[0] == 0xc3;
+  const bool returning = code[0] == 0xc3 || code[0] == 0xc2;
   if (at_entry || returning) {
     return sp[0];
   }
