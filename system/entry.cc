@@ -6,7 +6,7 @@
 
 #include "system/fault_handler.h"
 #include "system/interrupt.h"
-#include "system/outermost_call.h"
+#include "arch/outermost_call.h"
 
 int main() {
   rtl::install_fault_handler(__builtin_frame_address(0));

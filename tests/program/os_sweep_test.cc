@@ -21,7 +21,7 @@
 
 #include "program/program.h"
 #include "system/fault_handler.h"
-#include "system/outermost_call.h"
+#include "arch/outermost_call.h"
 #include "tests/support/fake_os.h"
 
 namespace {
