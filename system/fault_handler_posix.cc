@@ -113,9 +113,9 @@ void on_fault(int /*signal*/, siginfo_t* info, void* context) {
     // walk is that one line.  Only a signal sent from outside is judged so:
     // its address is an instruction that was about to run, and its stack
     // pointer sound.
-    void* const return_address =
-        from_outside && (on_the_stack || frame == nullptr) ? unframed_return_address(interrupted)
-                                                           : nullptr;
+    void* const return_address = from_outside && (on_the_stack || frame == nullptr)
+                                     ? unframed_return_address(interrupted)
+                                     : nullptr;
     if (return_address != nullptr) {
       frame = made_up_record(return_address, frame);
     } else if (!on_the_stack) {

@@ -34,9 +34,7 @@ inline constexpr uint32_t kMtlrR0 = 0x7c0803a6;
 inline constexpr uint32_t kBlr = 0x4e800020;
 
 // stdu r1, -N(r1): the prologue's allocation of the frame.
-inline bool allocates_the_frame(uint32_t code) {
-  return (code & 0xffff8003) == 0xf8218001;
-}
+inline bool allocates_the_frame(uint32_t code) { return (code & 0xffff8003) == 0xf8218001; }
 
 // Whether an instruction leaves the frame as it is: it does not branch, and
 // writes neither r1 nor the link register.  A register field that names r1
@@ -85,7 +83,8 @@ inline bool leaves_the_frame(uint32_t code) {
       break;
   }
   if (opcode >= 32 && opcode <= 55 && opcode != 46 && opcode != 47) {  // D-form loads, stores
-    const bool load = opcode <= 35 || (opcode >= 40 && opcode <= 43) || (opcode >= 48 && opcode <= 51);
+    const bool load =
+        opcode <= 35 || (opcode >= 40 && opcode <= 43) || (opcode >= 48 && opcode <= 51);
     const bool update = (opcode & 1) != 0;
     return !(load && opcode < 48 && first == 1) && !(update && second == 1);
   }

@@ -32,19 +32,19 @@ inline constexpr unsigned kS0 = 8;
 inline constexpr int kLongestWindow = 24;
 
 enum class Kind {
-  kOther,         // branches, or writes s0, ra or sp otherwise: ends the search
-  kNeutral,       // leaves the frame as it is
-  kAllocates,     // addi sp, sp, -N
-  kReleases,      // addi sp, sp, N
-  kSetsFrame,     // addi s0, sp, N
-  kLoadsReturn,   // ld ra, N(sp)
-  kReturns,       // ret
+  kOther,        // branches, or writes s0, ra or sp otherwise: ends the search
+  kNeutral,      // leaves the frame as it is
+  kAllocates,    // addi sp, sp, -N
+  kReleases,     // addi sp, sp, N
+  kSetsFrame,    // addi s0, sp, N
+  kLoadsReturn,  // ld ra, N(sp)
+  kReturns,      // ret
 };
 
 struct Instruction {
   Kind kind;
-  int length;       // in 16-bit halves
-  int64_t offset;   // kLoadsReturn: N
+  int length;      // in 16-bit halves
+  int64_t offset;  // kLoadsReturn: N
 };
 
 inline int64_t sign_extend(uint32_t value, int bits) {
@@ -61,8 +61,8 @@ inline Instruction decode_compressed(uint16_t c) {
   const unsigned quadrant = c & 3;
   const unsigned funct3 = c >> 13;
   const unsigned rd = (c >> 7) & 31;
-  const unsigned rd_short = ((c >> 2) & 7) + 8;   // rd' of quadrant 0
-  const unsigned rd_alu = ((c >> 7) & 7) + 8;     // rd' of quadrant 1's arithmetic
+  const unsigned rd_short = ((c >> 2) & 7) + 8;  // rd' of quadrant 0
+  const unsigned rd_alu = ((c >> 7) & 7) + 8;    // rd' of quadrant 1's arithmetic
   const bool negative = ((c >> 12) & 1) != 0;
   Instruction i{Kind::kOther, 1, 0};
   if (quadrant == 0) {
@@ -95,7 +95,7 @@ inline Instruction decode_compressed(uint16_t c) {
         i.kind = Kind::kReturns;  // c.jr ra
       } else if (rs2 != 0) {
         i.kind = writing(rd);  // c.mv, c.add
-      }  // c.jr, c.jalr, c.ebreak
+      }                        // c.jr, c.jalr, c.ebreak
     } else if (funct3 != 4) {  // c.fldsp and the stores
       i.kind = Kind::kNeutral;
     }

@@ -59,7 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Row{"AtTheEntryPointerAuthentication", {0xd503233f, 0xa9bf7bfd}, true},  // paciasp
         Row{"AtTheEntryBranchTargetMark", {0xd503245f, 0xa9bf7bfd}, true},       // bti c
-        Row{"AtTheEntryStoreOfTheRecord", {0xa9bf7bfd, 0x910003fd}, true},  // stp x29, x30, [sp, #-16]!
+        Row{"AtTheEntryStoreOfTheRecord",
+            {0xa9bf7bfd, 0x910003fd},
+            true},                                                 // stp x29, x30, [sp, #-16]!
         Row{"AtTheEntryStoreOfALargeRecord", {0xa9ac7bfd}, true},  // stp x29, x30, [sp, #-320]!
         Row{"AtTheEntryStoreAtAnOffset", {0xa9017bfd}, true},      // stp x29, x30, [sp, #16]
         Row{"AfterThePushTheMove", {0x910003fd}, true},            // mov x29, sp
@@ -67,10 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"OnceTheFramePointerIsSet", {0xf9400be0}, false},      // ldr x0, [sp, #16]
         Row{"InTheBodyACall", {0x94000010}, false},                // bl .+64
         Row{"BeforeTheReturnTheLoadOfTheRecord", {0xa8c17bfd, 0xd65f03c0}, false},  // ldp, ret
-        Row{"AtTheReturn", {0xd65f03c0}, true},                    // ret
+        Row{"AtTheReturn", {0xd65f03c0}, true},                                     // ret
         Row{"InARoutineThatCallsNothingItsBody", {0x52800000, 0xa8c17bfd}, false},  // mov w0, #0
-        Row{"RefusedReturnThroughAnotherRegister", {0xd65f0200}, false},  // ret x16
-        Row{"RefusedStoreOfOtherRegisters", {0xa9bf53f3}, false},  // stp x19, x20, [sp, #-16]!
+        Row{"RefusedReturnThroughAnotherRegister", {0xd65f0200}, false},            // ret x16
+        Row{"RefusedStoreOfOtherRegisters", {0xa9bf53f3}, false},      // stp x19, x20, [sp, #-16]!
         Row{"RefusedStoreOfTheRecordElsewhere", {0xa9007bc0}, false},  // stp x0, x30, [x30]
         Row{"RefusedMoveIntoAnotherRegister", {0x910003e0}, false}),   // mov x0, sp
     arch_test::RowName());

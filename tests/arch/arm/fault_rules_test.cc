@@ -29,8 +29,8 @@ constexpr std::uint32_t kMove = 0xe1a03000;  // mov r3, r0: leaves the frame as 
 struct Row {
   const char* name;
   std::vector<std::uint32_t> code;
-  bool own_frame;        // fp is the routine's record, else its caller's
-  bool leaf;             // the word at fp is the caller's fp (pushed alone)
+  bool own_frame;  // fp is the routine's record, else its caller's
+  bool leaf;       // the word at fp is the caller's fp (pushed alone)
   bool link_holds_the_return;
 };
 
@@ -74,22 +74,26 @@ INSTANTIATE_TEST_SUITE_P(
     Forms, ArmFaultRules,
     ::testing::Values(
         Row{"AtTheEntryPush", {kPush}, false, false, true},
-        Row{"AtTheEntryPushOfMoreRegisters", {0xe92d4830}, false, false, true},  // push {r4, r5, fp, lr}
-        Row{"AtTheEntryPushOfFpAlone", {0xe52db004}, false, false, true},       // str fp, [sp, #-4]!
-        Row{"AtTheEntryALiteralLoadBefore", {0xe59f3070, kPush}, false, false, true},  // ldr r3, [pc, #112]
-        Row{"AtTheEntryALiteralAddressBefore", {0xe08f3003, kPush}, false, false, true},  // add r3, pc, r3
+        Row{"AtTheEntryPushOfMoreRegisters", {0xe92d4830}, false, false, true},  // push {r4, r5,
+                                                                                 // fp, lr}
+        Row{"AtTheEntryPushOfFpAlone", {0xe52db004}, false, false, true},  // str fp, [sp, #-4]!
+        Row{"AtTheEntryALiteralLoadBefore", {0xe59f3070, kPush}, false, false, true},  // ldr r3,
+                                                                                       // [pc, #112]
+        Row{"AtTheEntryALiteralAddressBefore", {0xe08f3003, kPush}, false, false, true},  // add r3,
+                                                                                          // pc, r3
         Row{"AtTheEntryFourBefore", {kMove, kMove, kMove, kMove, kPush}, false, false, true},
-        Row{"AfterThePushTheAddOfFp", {0xe28db004}, false, false, true},  // add fp, sp, #4
+        Row{"AfterThePushTheAddOfFp", {0xe28db004}, false, false, true},    // add fp, sp, #4
         Row{"OnceTheFramePointerIsSet", {0xe51b3008}, true, false, false},  // ldr r3, [fp, #-8]
-        Row{"InTheBodyACall", {0xeb000010}, true, false, false},           // bl .+72
-        Row{"BeforeTheReturnThePop", {0xe8bd8800}, true, false, false},    // pop {fp, pc}
-        Row{"AtTheReturn", {0xe12fff1e}, false, false, true},              // bx lr
+        Row{"InTheBodyACall", {0xeb000010}, true, false, false},            // bl .+72
+        Row{"BeforeTheReturnThePop", {0xe8bd8800}, true, false, false},     // pop {fp, pc}
+        Row{"AtTheReturn", {0xe12fff1e}, false, false, true},               // bx lr
         Row{"InARoutineThatCallsNothing", {0xe3a03000}, true, true, true},  // mov r3, #0
         Row{"RefusedFiveBefore", {kMove, kMove, kMove, kMove, kMove, kPush}, false, false, false},
         Row{"RefusedConditionalPush", {0x192d4800}, false, false, false},  // pushne {fp, lr}
         Row{"RefusedStoreBeforeThePush", {0xe5823000, kPush}, false, false, false},  // str r3, [r2]
-        Row{"RefusedWriteOfFpBeforeThePush", {0xe1a0b00d, kPush}, false, false, false},  // mov fp, sp
-        Row{"RefusedBranchBeforeThePush", {0xea000000, kPush}, false, false, false},  // b .+8
+        Row{"RefusedWriteOfFpBeforeThePush", {0xe1a0b00d, kPush}, false, false, false},  // mov fp,
+                                                                                         // sp
+        Row{"RefusedBranchBeforeThePush", {0xea000000, kPush}, false, false, false},     // b .+8
         Row{"RefusedBranchThroughAnotherRegister", {0xe12fff13}, false, false, false}),  // bx r3
     arch_test::RowName());
 

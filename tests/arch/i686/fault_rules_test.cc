@@ -25,10 +25,10 @@ constexpr int kNone = -1;
 struct Row {
   const char* name;
   std::vector<unsigned char> code;
-  bool framed;          // ebp is the routine's own record, else its caller's
-  bool pushed;          // the word at the stack pointer is ebp's value
-  int return_word;      // the stack word, from the stack pointer, that holds
-                        // the return address the rules give, or kNone
+  bool framed;      // ebp is the routine's own record, else its caller's
+  bool pushed;      // the word at the stack pointer is ebp's value
+  int return_word;  // the stack word, from the stack pointer, that holds
+                    // the return address the rules give, or kNone
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
@@ -63,8 +63,7 @@ TEST_P(I686FaultRules, GiveTheRegistersAndTheReturnAddress) {
   EXPECT_EQ(reading.address, machine.code_address());
   EXPECT_EQ(reading.stack_pointer, machine.at(kSp));
   EXPECT_EQ(reading.frame, frame_of(row));
-  const std::uintptr_t expected =
-      row.return_word == kNone ? 0 : stack_value(kSp + row.return_word);
+  const std::uintptr_t expected = row.return_word == kNone ? 0 : stack_value(kSp + row.return_word);
   EXPECT_EQ(reading.unframed_return, expected);
 }
 
@@ -74,18 +73,23 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"AtTheEntryPush", {0x55, 0x89, 0xe5}, false, false, 0},
         Row{"AtTheEntryBranchTargetMark", {0xf3, 0x0f, 0x1e, 0xfb, 0x55}, false, false, 0},
         Row{"AfterThePush", {0x89, 0xe5}, false, true, 1},
-        Row{"AfterThePushAnInstructionBeforeTheMove", {0x31, 0xd2, 0x89, 0xe5}, false,
-            true, 1},
+        Row{"AfterThePushAnInstructionBeforeTheMove", {0x31, 0xd2, 0x89, 0xe5}, false, true, 1},
         Row{"OnceTheFramePointerIsSet", {0x8b, 0x45, 0xf8}, true, false, kNone},
         Row{"InTheBodyACall", {0xe8, 0x00, 0x01, 0x00, 0x00}, true, false, kNone},
         Row{"BeforeTheReturnPop", {0x5d, 0xc3}, true, false, kNone},
         Row{"BeforeTheReturnLeave", {0xc9, 0xc3}, true, false, kNone},
         Row{"AtTheReturn", {0xc3}, false, false, 0},
         Row{"AtTheReturnThatPopsArguments", {0xc2, 0x04, 0x00}, false, false, 0},
-        Row{"InARoutineThatCallsNothingItsBody", {0x8b, 0x45, 0xfc, 0x5d, 0xc3}, true, false,
+        Row{"InARoutineThatCallsNothingItsBody",
+            {0x8b, 0x45, 0xfc, 0x5d, 0xc3},
+            true,
+            false,
             kNone},
         Row{"RefusedPushOfAnotherRegister", {0x53, 0x89, 0xe5}, false, false, kNone},
-        Row{"RefusedSixtyFourBitBranchTargetMark", {0xf3, 0x0f, 0x1e, 0xfa, 0x55}, false, false,
+        Row{"RefusedSixtyFourBitBranchTargetMark",
+            {0xf3, 0x0f, 0x1e, 0xfa, 0x55},
+            false,
+            false,
             kNone},
         Row{"RefusedRepeatedStringStore", {0xf3, 0xab, 0xc3}, false, false, kNone},
         Row{"RefusedReturnFarAway", {0xcb}, false, false, kNone}),

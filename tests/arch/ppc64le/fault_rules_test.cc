@@ -23,10 +23,10 @@ using arch_test::stack_value;
 constexpr int kSp = 16;
 constexpr int kBackChain = 40;
 
-constexpr std::uint32_t kStdu = 0xf821ffd1;   // stdu r1, -48(r1)
-constexpr std::uint32_t kMtlr = 0x7c0803a6;   // mtlr r0
-constexpr std::uint32_t kBlr = 0x4e800020;    // blr
-constexpr std::uint32_t kLoadR0 = 0xe8010010; // ld r0, 16(r1)
+constexpr std::uint32_t kStdu = 0xf821ffd1;    // stdu r1, -48(r1)
+constexpr std::uint32_t kMtlr = 0x7c0803a6;    // mtlr r0
+constexpr std::uint32_t kBlr = 0x4e800020;     // blr
+constexpr std::uint32_t kLoadR0 = 0xe8010010;  // ld r0, 16(r1)
 
 enum class Gives { kNothing, kLink, kSavedWord };
 
@@ -89,10 +89,12 @@ INSTANTIATE_TEST_SUITE_P(
         // addi r1, r31, 48: the frame stands until it has run
         Row{"BeforeTheReturnTheRelease", {0x383f0030, kLoadR0, kMtlr, kBlr}, Gives::kNothing},
         // ld r0, 16(r1); ld r30, -16(r1); ld r31, -8(r1); mtlr r0; blr
-        Row{"BeforeTheReturnAfterTheRelease", {kLoadR0, 0xebc1fff0, 0xebe1fff8, kMtlr, kBlr},
+        Row{"BeforeTheReturnAfterTheRelease",
+            {kLoadR0, 0xebc1fff0, 0xebe1fff8, kMtlr, kBlr},
             Gives::kSavedWord},
         // li r9, 0; stw r9, -32280(r2); ld r0, 16(r1); mtlr r0; blr
-        Row{"BeforeTheReturnTheBodyBetween", {0x39200000, 0x912281e8, kLoadR0, kMtlr, kBlr},
+        Row{"BeforeTheReturnTheBodyBetween",
+            {0x39200000, 0x912281e8, kLoadR0, kMtlr, kBlr},
             Gives::kSavedWord},
         Row{"BeforeTheReturnAtTheMtlr", {kMtlr, kBlr}, Gives::kSavedWord},
         Row{"AtTheReturn", {kBlr}, Gives::kLink},
@@ -101,8 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"RefusedBranchBeforeTheReturn", {0x41820008, kBlr}, Gives::kNothing},  // beq .+8
         Row{"RefusedOtherWriteOfR1", {0x7ca12b78, kBlr}, Gives::kNothing},         // mr r1, r5
         Row{"RefusedLoadOfR1", {0xe8210000, kBlr}, Gives::kNothing},               // ld r1, 0(r1)
-        Row{"RefusedCallThroughTheCountRegister", {0x7d8903a6, 0x4e800421},
-            Gives::kNothing},                                                     // mtctr; bctrl
+        Row{"RefusedCallThroughTheCountRegister",
+            {0x7d8903a6, 0x4e800421},
+            Gives::kNothing},  // mtctr; bctrl
         Row{"RefusedAllocationAfterTheMtlr", {kMtlr, kStdu}, Gives::kNothing}),
     arch_test::RowName());
 

@@ -20,7 +20,7 @@ using arch_test::kLinkValue;
 using arch_test::Machine;
 using arch_test::stack_value;
 
-constexpr int kSp = 16;      // the stack pointer's word
+constexpr int kSp = 16;         // the stack pointer's word
 constexpr int kOwnTop = 24;     // the routine's frame ends below this word
 constexpr int kCallerTop = 40;  // and its caller's below this one
 constexpr std::uintptr_t kNoAddress = 0x10500;
@@ -125,11 +125,15 @@ INSTANTIATE_TEST_SUITE_P(
         // addi sp, sp, -16; sd s0, 8(sp); addi s0, sp, 16
         Row{"AtTheEntryAllocation", {0x1141, 0xe422, 0x0800}, Frame::kCaller, kRa},
         // addi sp, sp, -2048 (32 bits); sd s0, 0(sp); sd ra, 8(sp); addi s0, sp, 16
-        Row{"AtTheEntryWideAllocation", {0x0113, 0x8001, 0xe022, 0xe406, 0x0800}, Frame::kCaller,
+        Row{"AtTheEntryWideAllocation",
+            {0x0113, 0x8001, 0xe022, 0xe406, 0x0800},
+            Frame::kCaller,
             kRa},
         // addi sp, sp, -64 (c.addi16sp); sd s0, 48(sp); sd s1, 40(sp); sd ra, 56(sp);
         // addi s0, sp, 64
-        Row{"AtTheEntryLargeAllocation", {0x7139, 0xf822, 0xf426, 0xfc06, 0x0080}, Frame::kCaller,
+        Row{"AtTheEntryLargeAllocation",
+            {0x7139, 0xf822, 0xf426, 0xfc06, 0x0080},
+            Frame::kCaller,
             kRa},
         Row{"AfterTheAllocationItsStores", {0xf822, 0xf426, 0xfc06, 0x0080}, Frame::kCaller, kRa},
         // addi s0, sp, 2032 (32 bits)
@@ -140,18 +144,24 @@ INSTANTIATE_TEST_SUITE_P(
         // jal ra, .+256
         Row{"InTheBodyACall", {0x00ef, 0x1000}, Frame::kOwn, kNone},
         // ld s0, 8(sp): the record stands until it has run
-        Row{"BeforeTheReturnTheLoadOfTheFramePointer", {0x6422, 0x0141, 0x8082}, Frame::kOwn,
+        Row{"BeforeTheReturnTheLoadOfTheFramePointer",
+            {0x6422, 0x0141, 0x8082},
+            Frame::kOwn,
             kNone},
         // addi sp, sp, 16; ret
         Row{"BeforeTheReturnTheRelease", {0x0141, 0x8082}, Frame::kCaller, kRa},
         // sw zero, 12(s1); ld s1, 24(sp); addi sp, sp, 48 (c.addi16sp); ret
-        Row{"BeforeTheReturnTheBodyBetween", {0xa623, 0x0004, 0x64e2, 0x6145, 0x8082},
-            Frame::kCaller, kRa},
+        Row{"BeforeTheReturnTheBodyBetween",
+            {0xa623, 0x0004, 0x64e2, 0x6145, 0x8082},
+            Frame::kCaller,
+            kRa},
         // ld ra, 56(sp); ld s1, 40(sp); addi sp, sp, 64; ret
         Row{"BeforeTheReturnTheLoadOfRa", {0x70e2, 0x74a2, 0x6121, 0x8082}, Frame::kCaller, 7},
         // ld ra, 344(sp) (32 bits); addi sp, sp, 352 (32 bits); ret
-        Row{"BeforeTheReturnTheWideLoadOfRa", {0x3083, 0x1581, 0x0113, 0x1601, 0x8082},
-            Frame::kCaller, 43},
+        Row{"BeforeTheReturnTheWideLoadOfRa",
+            {0x3083, 0x1581, 0x0113, 0x1601, 0x8082},
+            Frame::kCaller,
+            43},
         Row{"AtTheReturn", {0x8082}, Frame::kCaller, kRa},
         Row{"AtTheWideReturn", {0x8067, 0x0000}, Frame::kCaller, kRa},
         Row{"InARoutineThatCallsNothing", {0x4554, 0x4918}, Frame::kLeaf, kRa},
@@ -162,7 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
         // mv s0, a0; ret: s0 written otherwise
         Row{"RefusedOtherWriteOfTheFramePointer", {0x842a, 0x8082}, Frame::kCaller, kNone},
         // addi sp, s0, -16 (32 bits); ret: sp from the frame pointer
-        Row{"RefusedStackPointerFromTheFramePointer", {0x0113, 0xff04, 0x8082}, Frame::kCaller,
+        Row{"RefusedStackPointerFromTheFramePointer",
+            {0x0113, 0xff04, 0x8082},
+            Frame::kCaller,
             kNone},
         Row{"RefusedFramePointerBelowTheStackPointer", {0x4554}, Frame::kBelowTheSp, kNone},
         Row{"RefusedFramePointerThatIsNoAddress", {0x4554}, Frame::kNotAnAddress, kNone}),

@@ -68,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         // brasl %r14,.+256
         Row{"InTheBodyACall", {0xc0, 0xe5, 0x00, 0x00, 0x00, 0x80}, false},
         // lmg %r11,%r15,248(%r11)
-        Row{"BeforeTheReturnTheLoadMultiple", {0xeb, 0xbf, 0xb0, 0xf8, 0x00, 0x04, 0x07, 0xfe},
+        Row{"BeforeTheReturnTheLoadMultiple",
+            {0xeb, 0xbf, 0xb0, 0xf8, 0x00, 0x04, 0x07, 0xfe},
             false},
         Row{"AtTheReturn", {0x07, 0xfe}, true},  // br %r14
         // stmg %r11,%r14,88(%r15): r15 not stored
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         // lmg %r11,%r15,88(%r15): the same fields, another operation
         Row{"RefusedLoadMultiple", {0xeb, 0xbf, 0xf0, 0x58, 0x00, 0x04}, false},
         Row{"RefusedBranchThroughAnotherRegister", {0x07, 0xf1}, false},  // br %r1
-        Row{"RefusedConditionalReturn", {0x07, 0x8e}, false}),           // ber %r14
+        Row{"RefusedConditionalReturn", {0x07, 0x8e}, false}),            // ber %r14
     arch_test::RowName());
 
 }  // namespace
