@@ -5,7 +5,8 @@
 #   processor.cmake     its platforms' rows of facts (arch/platforms.cmake)
 #   frame_words.h       where the frame walk finds a caller in a frame record
 #   frame_record.h      the record of a routine, found from its frame address
-#   fault_registers.h   the fault context's registers that the handler reads
+#   fault_registers.h   the fault context's registers that the handler reads,
+#                       from the signal's ucontext_t
 #   unframed_return.h   where a routine's return address is before its record
 #                       is made and after it is undone
 #   outermost_call.S    the outermost call, whose frame links to nil
@@ -13,39 +14,45 @@
 #   entry_hook.S        where the processor's options need one, the routine
 #                       that every routine calls on entry
 #   kernel_floor.S      the benchmarks' bare exit
-#   *_windows.h, *_windows.S  where Windows runs on it: the exception context's
-#                       registers, the outermost call and the exit of the
-#                       report's guarded walk
+#   context_windows.h         where Windows runs on it: the exception
+#   outermost_call_windows.S  context's registers, the outermost call and
+#   walk_exit_windows.S       the exit of the report's guarded walk
 #
-# The folder is chosen here, once, from the toolchain's processor, and the
-# platform from the preset (SOMMA_PLATFORM), or else the folder's first row
-# (on Windows the preset's names the Windows row, the first the rest);
-# every other file takes them from SOMMA_ARCH_DIR and the row's variables.
+# The folder is chosen here, once, by the platform's row: the preset's
+# (SOMMA_PLATFORM; on Windows its Windows row, which names its folder), or
+# else the row whose cross triple (GNU) the compiler names as its own
+# (-dumpmachine), or the first row whose triple names the same processor
+# (its part before the first hyphen: clang says x86_64-pc-linux-gnu).  So a
+# folder's name is its own: a native build finds it as a cross build does,
+# through its rows, whatever uname -m says (armv7l for arm/, ppc64le for
+# the folder of ppc64el).  Every other file takes the folder from
+# SOMMA_ARCH_DIR and the row's variables.
 # Its headers are reached as "arch/<name>.h", through include directories
 # that hold that folder, then arch/generic: the bottom layer, which includes
 # and links nothing of the others.
 include(${CMAKE_CURRENT_LIST_DIR}/platforms.cmake)
-set(SOMMA_ARCH_DIR ${CMAKE_CURRENT_LIST_DIR}/${CMAKE_SYSTEM_PROCESSOR})
-if(NOT EXISTS ${SOMMA_ARCH_DIR}/processor.cmake)
-  message(FATAL_ERROR "no folder arch/${CMAKE_SYSTEM_PROCESSOR} for this processor")
-endif()
-set(SOMMA_ARCH_DIR ${SOMMA_ARCH_DIR} CACHE INTERNAL "The processor's folder")
-if(SOMMA_PLATFORM AND NOT WIN32)
-  set(somma_platform ${SOMMA_PLATFORM})
-else()
-  somma_platform_of_folder(somma_platform ${CMAKE_SYSTEM_PROCESSOR})
-endif()
-somma_platform_facts(${somma_platform})
-if(NOT SOMMA_PROCESSOR STREQUAL CMAKE_SYSTEM_PROCESSOR)
-  message(FATAL_ERROR "the platform ${somma_platform} is arch/${SOMMA_PROCESSOR}'s, not "
-    "arch/${CMAKE_SYSTEM_PROCESSOR}'s")
-endif()
-target_compile_options(frame_pointers INTERFACE ${SOMMA_PROCESSOR_OPTIONS})
-# On Windows, the folder's Windows row, and its options on the run-time
-# library and the program alone, which throw no C++ exceptions: the tests'
-# code unwinds as the compiler likes.
 if(WIN32)
   somma_windows_facts(${SOMMA_PLATFORM})
+  somma_platform_of_folder(somma_platform ${SOMMA_PROCESSOR})
+elseif(SOMMA_PLATFORM)
+  set(somma_platform ${SOMMA_PLATFORM})
+else()
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine OUTPUT_VARIABLE somma_machine
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+  somma_platform_of_triple(somma_platform "${somma_machine}")
+  if(NOT somma_platform)
+    message(FATAL_ERROR "no row of arch/*/processor.cmake names the compiler's triple "
+      "${somma_machine}")
+  endif()
+endif()
+somma_platform_facts(${somma_platform})
+set(SOMMA_ARCH_DIR ${CMAKE_CURRENT_LIST_DIR}/${SOMMA_PROCESSOR} CACHE INTERNAL
+  "The processor's folder" FORCE)
+target_compile_options(frame_pointers INTERFACE ${SOMMA_PROCESSOR_OPTIONS})
+# On Windows, the Windows row's options on the run-time library and the
+# program alone, which throw no C++ exceptions: the tests' code unwinds as
+# the compiler likes.
+if(WIN32)
   target_compile_options(runtime_flags INTERFACE ${SOMMA_WINDOWS_PROCESSOR_OPTIONS})
 endif()
 

@@ -110,6 +110,28 @@ function(somma_platform_of_folder out folder)
   set(${out} "" PARENT_SCOPE)
 endfunction()
 
+# somma_platform_of_triple(<out> <triple>): the row whose cross triple is
+# <triple>, or else the first row whose triple names the same processor
+# (the part before the first hyphen); "" when none does.
+function(somma_platform_of_triple out triple)
+  somma_platforms(platforms)
+  string(REGEX REPLACE "-.*" "" processor "${triple}")
+  set(${out} "" PARENT_SCOPE)
+  set(same_processor "")
+  foreach(platform IN LISTS platforms)
+    get_property(gnu GLOBAL PROPERTY SOMMA_PLATFORM_${platform}_GNU)
+    if(gnu STREQUAL triple)
+      set(${out} ${platform} PARENT_SCOPE)
+      return()
+    endif()
+    string(REGEX REPLACE "-.*" "" row_processor "${gnu}")
+    if(row_processor STREQUAL processor AND NOT same_processor)
+      set(same_processor ${platform})
+    endif()
+  endforeach()
+  set(${out} "${same_processor}" PARENT_SCOPE)
+endfunction()
+
 # somma_platform_facts(<platform>): the row as variables of the caller:
 #   SOMMA_PROCESSOR (its folder), SOMMA_DEBIAN_ARCHITECTURE, SOMMA_GNU_TRIPLE,
 #   SOMMA_MUSL_TRIPLE, SOMMA_MUSL_SOURCE, SOMMA_MUSL_BACKTRACE,

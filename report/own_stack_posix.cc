@@ -1,11 +1,7 @@
 #include <stdint.h>
 
+#include "arch/call_on_stack.h"
 #include "report/own_stack.h"
-
-extern "C" {
-// arch/<processor>/call_on_stack.S
-void rtl_call_on_stack(void (*routine)(void*), void* argument, void* stack_top);
-}
 
 namespace rtl {
 

@@ -1,24 +1,8 @@
 #include "report/walk_guard_windows.h"
 
 #include "arch/context_windows.h"
+#include "arch/walk_exit_windows.h"
 #include "report/walk_guard.h"
-
-namespace {
-
-// Where the guarded walk ends, noted by rtl_run_walk (walk_exit_windows.S in
-// the processor's folder).
-struct WalkExit {
-  void* frame;
-  void* stack;
-  void* resume;
-};
-
-}  // namespace
-
-extern "C" {
-void rtl_run_walk(void (*walk)(void*), void* argument, WalkExit* exit);
-[[noreturn]] void rtl_leave_walk(const WalkExit* exit);
-}
 
 namespace rtl {
 

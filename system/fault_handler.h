@@ -17,8 +17,9 @@ constexpr uint16_t kFaultError = 216;
 constexpr int kMaxFaultExits = 4;
 
 // Installed by the process entry, on a stack of its own so that it also runs
-// when the fault is an overflowed stack.  `stack_top` lies above every frame
-// of the program's stack (the entry's own frame); nil when it is not known.
+// when the fault is an overflowed stack.  `stack_top` is the entry's own
+// frame address, which bounds the frame records of the program's stack
+// (arch/frame_record.h); nil when it is not known.
 void install_fault_handler(const void* stack_top);
 
 // Puts the default actions back, right before the process exits.

@@ -31,17 +31,19 @@ sigset_t fault_signals() {
 // leaves to the walk's guard and starts none.
 volatile sig_atomic_t fault_exits = 0;
 
-// Above every frame of the program's stack: the frame of the process entry
-// (nil when the entry did not say it, as in tests).
+// The frame address of the process entry, which bounds the records of the
+// program's frames, each a record of a routine the entry calls or of one
+// below it (arch/frame_record.h); nil when the entry did not say it, as in
+// tests.
 const void* stack_top = nullptr;
 
 uintptr_t address_of(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
 // Whether the frame register's value can be a frame of code whose stack
-// pointer was `sp`: aligned, at or above the stack pointer, and below the
-// top of the stack it runs on (the run-time library's own, or the
-// program's).  A C library routine may hold anything there, such as an
-// argument of a system call.
+// pointer was `sp`: aligned, at or above the stack pointer, and within the
+// stack it runs on (the run-time library's own, or the program's, whose
+// frames are the entry's callees').  A C library routine may hold anything
+// there, such as an argument of a system call.
 bool lies_on_the_stack(const void* frame, const void* sp) {
   const uintptr_t f = address_of(frame);
   if (frame == nullptr || f % alignof(void*) != 0 || f < address_of(sp)) {
@@ -50,7 +52,7 @@ bool lies_on_the_stack(const void* frame, const void* sp) {
   if (on_own_stack(sp)) {
     return on_own_stack(frame);
   }
-  return stack_top == nullptr || f < address_of(stack_top);
+  return stack_top == nullptr || record_of_a_callee(frame, stack_top);
 }
 
 // A frame record made up for a routine that the signal found without one
@@ -103,19 +105,21 @@ void on_fault(int /*signal*/, siginfo_t* info, void* context) {
   void* frame = from_outside ? frame_record_of(os_call_frame()) : nullptr;
   if (frame == nullptr) {
     frame = fault_frame(interrupted);
-    if (!lies_on_the_stack(frame, fault_stack_pointer(interrupted))) {
+    const bool on_the_stack = lies_on_the_stack(frame, fault_stack_pointer(interrupted));
+    // Sent at a routine's entry or return, the signal finds its frame record
+    // not made: the frame register is its caller's, and its return address,
+    // the true caller's line, is where the processor keeps it then.  The
+    // caller's record is nil at the entry of the outermost routine, whose
+    // walk is that one line.  Only a signal sent from outside is judged so:
+    // its address is an instruction that was about to run, and its stack
+    // pointer sound.
+    void* const return_address = from_outside && (on_the_stack || frame == nullptr)
+                                     ? unframed_return_address(interrupted)
+                                     : nullptr;
+    if (return_address != nullptr) {
+      frame = made_up_record(return_address, frame);
+    } else if (!on_the_stack) {
       frame = frame_record_of(os_call_frame());
-    } else if (from_outside) {
-      // Sent at a routine's entry or return, the signal finds its frame
-      // record not made: the frame register is its caller's, and its return
-      // address, the true caller's line, is where the processor keeps it
-      // then.  Only a signal sent from outside is judged so: its address
-      // is an instruction that was about to run, and its stack pointer
-      // sound.
-      if (void* const return_address = unframed_return_address(interrupted);
-          return_address != nullptr) {
-        frame = made_up_record(return_address, frame);
-      }
     }
   }
   HANDLEERRORADDRFRAME(kFaultError, fault_address(interrupted), frame);

@@ -7,10 +7,10 @@
 
 namespace rtl {
 
-inline uintptr_t context_pc(const mcontext_t& registers) { return registers.pc; }
+inline uintptr_t context_pc(const ucontext_t& context) { return context.uc_mcontext.pc; }
 
-inline uintptr_t context_sp(const mcontext_t& registers) { return registers.sp; }
+inline uintptr_t context_sp(const ucontext_t& context) { return context.uc_mcontext.sp; }
 
-inline uintptr_t context_record(const mcontext_t& registers) { return registers.regs[29]; }
+inline uintptr_t context_record(const ucontext_t& context) { return context.uc_mcontext.regs[29]; }
 
 }  // namespace rtl

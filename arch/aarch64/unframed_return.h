@@ -12,15 +12,15 @@
 
 namespace rtl {
 
-inline uintptr_t unframed_return(const mcontext_t& registers) {
+inline uintptr_t unframed_return(const ucontext_t& context) {
   // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
-  const uint32_t code = *reinterpret_cast<const uint32_t*>(context_pc(registers));
+  const uint32_t code = *reinterpret_cast<const uint32_t*>(context_pc(context));
   const bool at_entry = code == 0xd503233f || code == 0xd503245f;
   const bool storing_the_record = (code & 0xff407fff) == 0xa9007bfd;
   const bool pointing_at_it = (code & 0xff0003ff) == 0x910003fd;
   const bool returning = code == 0xd65f03c0;
   if (at_entry || storing_the_record || pointing_at_it || returning) {
-    return registers.regs[30];
+    return context.uc_mcontext.regs[30];
   }
   return 0;
 }

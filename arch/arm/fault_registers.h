@@ -16,9 +16,9 @@
 
 namespace rtl {
 
-inline uintptr_t context_pc(const mcontext_t& registers) { return registers.arm_pc; }
+inline uintptr_t context_pc(const ucontext_t& context) { return context.uc_mcontext.arm_pc; }
 
-inline uintptr_t context_sp(const mcontext_t& registers) { return registers.arm_sp; }
+inline uintptr_t context_sp(const ucontext_t& context) { return context.uc_mcontext.arm_sp; }
 
 namespace leaf_frame {
 
@@ -28,9 +28,9 @@ inline constexpr uintptr_t kLargestFrame = uintptr_t{64} * 1024;
 
 // The caller's frame pointer, where fp is the record of a routine that
 // calls nothing (the only word it pushed); 0 where it is not.
-inline uintptr_t caller_of_leaf(const mcontext_t& registers) {
-  const uintptr_t fp = registers.arm_fp;
-  const uintptr_t sp = registers.arm_sp;
+inline uintptr_t caller_of_leaf(const ucontext_t& context) {
+  const uintptr_t fp = context.uc_mcontext.arm_fp;
+  const uintptr_t sp = context.uc_mcontext.arm_sp;
   if (fp < sp || fp - sp > kLargestFrame || fp % sizeof(uintptr_t) != 0) {
     return 0;
   }
@@ -41,9 +41,9 @@ inline uintptr_t caller_of_leaf(const mcontext_t& registers) {
 
 }  // namespace leaf_frame
 
-inline uintptr_t context_record(const mcontext_t& registers) {
-  const uintptr_t caller = leaf_frame::caller_of_leaf(registers);
-  return caller != 0 ? caller : registers.arm_fp;
+inline uintptr_t context_record(const ucontext_t& context) {
+  const uintptr_t caller = leaf_frame::caller_of_leaf(context);
+  return caller != 0 ? caller : context.uc_mcontext.arm_fp;
 }
 
 }  // namespace rtl

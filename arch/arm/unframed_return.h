@@ -45,9 +45,9 @@ inline constexpr int kMostBeforeThePush = 4;
 
 }  // namespace arm_code
 
-inline uintptr_t unframed_return(const mcontext_t& registers) {
+inline uintptr_t unframed_return(const ucontext_t& context) {
   // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
-  const auto* const next = reinterpret_cast<const uint32_t*>(context_pc(registers));
+  const auto* const next = reinterpret_cast<const uint32_t*>(context_pc(context));
   const uint32_t code = next[0];
   bool at_entry = arm_code::pushes_the_record(code);
   for (int i = 0; !at_entry && i < arm_code::kMostBeforeThePush; ++i) {
@@ -58,9 +58,9 @@ inline uintptr_t unframed_return(const mcontext_t& registers) {
   }
   const bool pointing_at_it = (code & 0xfffff000) == 0xe28db000;
   const bool returning = code == 0xe12fff1e;
-  const bool in_a_leaf = leaf_frame::caller_of_leaf(registers) != 0;
+  const bool in_a_leaf = leaf_frame::caller_of_leaf(context) != 0;
   if (at_entry || pointing_at_it || returning || in_a_leaf) {
-    return registers.arm_lr;
+    return context.uc_mcontext.arm_lr;
   }
   return 0;
 }

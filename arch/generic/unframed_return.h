@@ -9,6 +9,6 @@
 
 namespace rtl {
 
-inline uintptr_t unframed_return(const mcontext_t& /*registers*/) { return 0; }
+inline uintptr_t unframed_return(const ucontext_t& /*context*/) { return 0; }
 
 }  // namespace rtl

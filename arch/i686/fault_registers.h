@@ -7,16 +7,16 @@
 
 namespace rtl {
 
-inline uintptr_t context_pc(const mcontext_t& registers) {
-  return static_cast<uintptr_t>(registers.gregs[REG_EIP]);
+inline uintptr_t context_pc(const ucontext_t& context) {
+  return static_cast<uintptr_t>(context.uc_mcontext.gregs[REG_EIP]);
 }
 
-inline uintptr_t context_sp(const mcontext_t& registers) {
-  return static_cast<uintptr_t>(registers.gregs[REG_ESP]);
+inline uintptr_t context_sp(const ucontext_t& context) {
+  return static_cast<uintptr_t>(context.uc_mcontext.gregs[REG_ESP]);
 }
 
-inline uintptr_t context_record(const mcontext_t& registers) {
-  return static_cast<uintptr_t>(registers.gregs[REG_EBP]);
+inline uintptr_t context_record(const ucontext_t& context) {
+  return static_cast<uintptr_t>(context.uc_mcontext.gregs[REG_EBP]);
 }
 
 }  // namespace rtl

@@ -9,7 +9,8 @@
 // return address and an unwritten word for the link.  The word below s0 is
 // a frame pointer when it points above s0 (the callers' frames lie above),
 // where a return address, into the program's code, lies far below the
-// stack: then the record is made here, from that link and ra.
+// stack: the record is then the caller's, and the return address ra's
+// (unframed_return.h).
 #pragma once
 
 #include <stdint.h>
@@ -17,9 +18,13 @@
 
 namespace rtl {
 
-inline uintptr_t context_pc(const mcontext_t& registers) { return registers.__gregs[REG_PC]; }
+inline uintptr_t context_pc(const ucontext_t& context) {
+  return context.uc_mcontext.__gregs[REG_PC];
+}
 
-inline uintptr_t context_sp(const mcontext_t& registers) { return registers.__gregs[REG_SP]; }
+inline uintptr_t context_sp(const ucontext_t& context) {
+  return context.uc_mcontext.__gregs[REG_SP];
+}
 
 namespace leaf_frame {
 
@@ -28,26 +33,25 @@ namespace leaf_frame {
 // between the two, on the stack.
 inline constexpr uintptr_t kLargestFrame = uintptr_t{64} * 1024;
 
-// The record made for a routine that saves no return address: the link
-// (word -2 from its end) and the return address (word -1).
-inline uintptr_t record[2] = {};
-
-}  // namespace leaf_frame
-
-inline uintptr_t context_record(const mcontext_t& registers) {
-  const uintptr_t top = registers.__gregs[REG_S0];
-  const uintptr_t stack = registers.__gregs[REG_SP];
-  if (top <= stack || top - stack > leaf_frame::kLargestFrame || top % sizeof(uintptr_t) != 0) {
-    return top;
+// The caller's frame pointer, where s0 ends the frame of a routine that
+// calls nothing (the only word below s0 is the caller's s0); 0 where it
+// does not.
+inline uintptr_t caller_of_leaf(const ucontext_t& context) {
+  const uintptr_t top = context.uc_mcontext.__gregs[REG_S0];
+  const uintptr_t stack = context.uc_mcontext.__gregs[REG_SP];
+  if (top <= stack || top - stack > kLargestFrame || top % sizeof(uintptr_t) != 0) {
+    return 0;
   }
   // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
   const uintptr_t below = reinterpret_cast<const uintptr_t*>(top)[-1];
-  if (below <= top) {
-    return top;  // a return address: a whole record
-  }
-  leaf_frame::record[0] = below;
-  leaf_frame::record[1] = registers.__gregs[REG_RA];
-  return reinterpret_cast<uintptr_t>(&leaf_frame::record[2]);
+  return below > top ? below : 0;
+}
+
+}  // namespace leaf_frame
+
+inline uintptr_t context_record(const ucontext_t& context) {
+  const uintptr_t caller = leaf_frame::caller_of_leaf(context);
+  return caller != 0 ? caller : context.uc_mcontext.__gregs[REG_S0];
 }
 
 }  // namespace rtl

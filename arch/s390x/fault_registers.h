@@ -9,13 +9,13 @@
 
 namespace rtl {
 
-inline uintptr_t context_pc(const mcontext_t& registers) { return registers.psw.addr; }
+inline uintptr_t context_pc(const ucontext_t& context) { return context.uc_mcontext.psw.addr; }
 
-inline uintptr_t context_sp(const mcontext_t& registers) { return registers.gregs[15]; }
+inline uintptr_t context_sp(const ucontext_t& context) { return context.uc_mcontext.gregs[15]; }
 
-inline uintptr_t context_record(const mcontext_t& registers) {
+inline uintptr_t context_record(const ucontext_t& context) {
   // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
-  return *reinterpret_cast<const uintptr_t*>(registers.gregs[15]);
+  return *reinterpret_cast<const uintptr_t*>(context.uc_mcontext.gregs[15]);
 }
 
 }  // namespace rtl

@@ -12,14 +12,14 @@
 
 namespace rtl {
 
-inline uintptr_t unframed_return(const mcontext_t& registers) {
+inline uintptr_t unframed_return(const ucontext_t& context) {
   // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
-  const auto* code = reinterpret_cast<const unsigned char*>(context_pc(registers));
+  const auto* code = reinterpret_cast<const unsigned char*>(context_pc(context));
   const bool at_entry =
       code[0] == 0xeb && (code[1] & 0x0f) == 0x0f && (code[2] & 0xf0) == 0xf0 && code[5] == 0x24;
   const bool returning = code[0] == 0x07 && code[1] == 0xfe;
   if (at_entry || returning) {
-    return registers.gregs[14];
+    return context.uc_mcontext.gregs[14];
   }
   return 0;
 }

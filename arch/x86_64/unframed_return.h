@@ -15,10 +15,10 @@
 
 namespace rtl {
 
-inline uintptr_t unframed_return(const mcontext_t& registers) {
+inline uintptr_t unframed_return(const ucontext_t& context) {
   // NOLINTBEGIN(performance-no-int-to-ptr): registers hold addresses as integers
-  const auto* code = reinterpret_cast<const unsigned char*>(context_pc(registers));
-  const auto* sp = reinterpret_cast<const uintptr_t*>(context_sp(registers));
+  const auto* code = reinterpret_cast<const unsigned char*>(context_pc(context));
+  const auto* sp = reinterpret_cast<const uintptr_t*>(context_sp(context));
   // NOLINTEND(performance-no-int-to-ptr)
   const bool at_entry =
       code[0] == 0x55 || (code[0] == 0xf3 && code[1] == 0x0f && code[2] == 0x1e && code[3] == 0xfa);
@@ -26,7 +26,7 @@ inline uintptr_t unframed_return(const mcontext_t& registers) {
   if (at_entry || returning) {
     return sp[0];
   }
-  if (sp[0] == context_record(registers)) {
+  if (sp[0] == context_record(context)) {
     return sp[1];
   }
   return 0;

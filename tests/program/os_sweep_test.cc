@@ -19,9 +19,9 @@
 #include <string_view>
 #include <vector>
 
+#include "arch/outermost_call.h"
 #include "program/program.h"
 #include "system/fault_handler.h"
-#include "system/outermost_call.h"
 #include "tests/support/fake_os.h"
 
 namespace {

@@ -1,4 +1,5 @@
-// Calls the program's routine as the outermost frame of the call chain.
+// The outermost call of the call chain, which each processor's
+// outermost_call.S defines (outermost_call_windows.S on Windows).
 #pragma once
 
 extern "C" {

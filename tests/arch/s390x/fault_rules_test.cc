@@ -1,0 +1,85 @@
+// The IBM Z fault rules on made-up contexts: each instruction form that
+// tells that the return register (r14) holds the return address of a
+// routine without its record, the forms where the record is whole, which
+// the rules must leave alone, and the registers the fault context is read
+// from: the program status word's address, the stack pointer (r15) and the
+// back chain it names.
+#include <gtest/gtest.h>
+#include <ucontext.h>
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+#include "tests/arch/made_up_machine.h"
+
+namespace {
+
+using arch_test::kLinkValue;
+using arch_test::Machine;
+
+constexpr int kSp = 16;
+constexpr int kBackChain = 40;  // the record that the back chain at r15 names
+
+struct Row {
+  const char* name;
+  std::vector<unsigned char> code;
+  bool r14_holds_the_return;
+};
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
+class S390xFaultRules : public ::testing::TestWithParam<Row> {
+ protected:
+  ucontext_t context_of(const Row& row) {
+    machine.place(row.code);
+    machine.stack[kSp] = machine.at(kBackChain);
+    ucontext_t context = {};
+    for (int r = 0; r < 16; ++r) {
+      context.uc_mcontext.gregs[r] = 0x7700 + 8 * static_cast<unsigned long>(r);
+    }
+    context.uc_mcontext.psw.addr = machine.code_address();
+    context.uc_mcontext.gregs[15] = machine.at(kSp);
+    context.uc_mcontext.gregs[14] = kLinkValue;
+    return context;
+  }
+
+  Machine machine;
+};
+
+TEST_P(S390xFaultRules, GiveTheRegistersAndTheReturnAddress) {
+  const Row& row = GetParam();
+  const arch_test::Reading reading = arch_test::read(context_of(row));
+  EXPECT_EQ(reading.address, machine.code_address());
+  EXPECT_EQ(reading.stack_pointer, machine.at(kSp));
+  EXPECT_EQ(reading.frame, machine.at(kBackChain));
+  EXPECT_EQ(reading.unframed_return, row.r14_holds_the_return ? kLinkValue : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, S390xFaultRules,
+    ::testing::Values(
+        // stmg %r11,%r15,88(%r15)
+        Row{"AtTheEntryStoreMultiple", {0xeb, 0xbf, 0xf0, 0x58, 0x00, 0x24}, true},
+        // stmg %r6,%r15,48(%r15)
+        Row{"AtTheEntryStoreMultipleOfMore", {0xeb, 0x6f, 0xf0, 0x30, 0x00, 0x24}, true},
+        // lgr %r11,%r15
+        Row{"OnceTheFramePointerIsSet", {0xb9, 0x04, 0x00, 0xbf}, false},
+        // brasl %r14,.+256
+        Row{"InTheBodyACall", {0xc0, 0xe5, 0x00, 0x00, 0x00, 0x80}, false},
+        // lmg %r11,%r15,248(%r11)
+        Row{"BeforeTheReturnTheLoadMultiple",
+            {0xeb, 0xbf, 0xb0, 0xf8, 0x00, 0x04, 0x07, 0xfe},
+            false},
+        Row{"AtTheReturn", {0x07, 0xfe}, true},  // br %r14
+        // stmg %r11,%r14,88(%r15): r15 not stored
+        Row{"RefusedStoreMultipleShortOfR15", {0xeb, 0xbe, 0xf0, 0x58, 0x00, 0x24}, false},
+        // stmg %r11,%r15,88(%r1): not into the save area
+        Row{"RefusedStoreMultipleElsewhere", {0xeb, 0xbf, 0x10, 0x58, 0x00, 0x24}, false},
+        // lmg %r11,%r15,88(%r15): the same fields, another operation
+        Row{"RefusedLoadMultiple", {0xeb, 0xbf, 0xf0, 0x58, 0x00, 0x04}, false},
+        Row{"RefusedBranchThroughAnotherRegister", {0x07, 0xf1}, false},  // br %r1
+        Row{"RefusedConditionalReturn", {0x07, 0x8e}, false}),            // ber %r14
+    arch_test::RowName());
+
+}  // namespace

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The recipe for a processor's folder ("Adding a processor" in
+# docs/building.md) names every file a folder holds or may hold, as the
+# list at the top of arch/arch.cmake does: the two lists are the same, the
+# sources that arch/arch.cmake builds are in them, every file of every
+# folder is, and every folder has its table of fault rules in tests/arch/.
+#   folder_recipe.sh SOURCE_DIR
+set -uo pipefail
+cd "$1" || exit 1
+failed=0
+
+# The first column of the recipe's table: each backquoted name.
+recipe=$(awk '/^## Adding a processor/ { on = 1; next }
+              on && /^## / { exit }
+              on && /^\| `/ { split($0, cells, "|"); print cells[2] }' docs/building.md |
+  grep -o '`[^`]*`' | tr -d '`' | sort -u)
+# The list at the top of arch/arch.cmake: the first word of its lines.
+listed=$(awk '/^#   [A-Za-z_]+\.(h|S|cmake) / { print $2 } !/^#/ { exit }' arch/arch.cmake | sort -u)
+if [[ -z $recipe || -z $listed ]]; then
+  echo "no list found: docs/building.md [$recipe], arch/arch.cmake [$listed]"
+  exit 1
+fi
+if [[ $recipe != "$listed" ]]; then
+  echo "the recipe names [$(paste -sd' ' <<<"$recipe")], arch/arch.cmake" \
+    "[$(paste -sd' ' <<<"$listed")]"
+  failed=1
+fi
+# What arch/arch.cmake builds or reads from the folder.
+built=$(grep -oE '\b[a-z_]+\.(S|cmake)\b' arch/arch.cmake | grep -v '^platforms\.cmake$' | sort -u)
+for file in $built; do
+  if ! grep -qx "$file" <<<"$recipe"; then
+    echo "arch/arch.cmake uses $file, which the recipe does not name"
+    failed=1
+  fi
+done
+for dir in arch/*/; do
+  folder=$(basename "$dir")
+  [[ $folder == generic ]] && continue
+  for file in "$dir"*; do
+    if ! grep -qx "$(basename "$file")" <<<"$recipe"; then
+      echo "$file: a file the recipe does not name"
+      failed=1
+    fi
+  done
+  if [[ ! -f tests/arch/$folder/fault_rules_test.cc ]]; then
+    echo "arch/$folder: no table of its fault rules, tests/arch/$folder/fault_rules_test.cc"
+    failed=1
+  fi
+done
+if ((failed)); then
+  exit 1
+fi
+echo "the recipe names every file of arch/arch.cmake's list and of every folder"
