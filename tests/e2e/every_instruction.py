@@ -1,0 +1,275 @@
+# Runs inside gdb (gdb-multiarch -batch -x): starts the program under test
+# once for each run that a plan asks for, stops it where the plan says, and
+# writes what it saw.  The plan and the judgement are the end-to-end test's
+# (every_instruction_test.cc); this only drives the debugger.
+#
+# The program runs natively under gdb, or under the plan's emulator
+# (qemu-user), whose gdb stub gdb connects to over a socket of the run's
+# own.  A signal is sent from outside, as a user's kill is (tgkill to the
+# process's one thread, SI_TKILL): gdb's own "signal" command under the
+# emulator hands the program the siginfo of the breakpoint's trap instead,
+# which the program rightly takes for a fault of its own code.
+#
+# The plan, one item a line:
+#   program PATH          the program file that runs
+#   runner WORD           the emulator and its options, one word a line
+#   input PATH            standard input (a file, or a directory)
+#   output DIR            where run N writes N.out, N.err
+#   results PATH          what the runs showed, one line each
+#   read NAME ADDRESS SIZE  a variable, read at every stop (unsigned)
+#   mark NAME ADDRESS     an address whose first execution the runs note
+#   site ADDRESS          a call site of main: the last one executed is noted
+#   entry ADDRESS         discovery: a routine's first instruction
+#   stop N ADDRESS first|pending   a run that sends the signal at ADDRESS,
+#                         the first time it runs (or the first time while
+#                         the variable "inoutres" is not 0)
+#   trace ADDRESS COUNT LIMIT   a run that stops at the COUNT-th execution
+#                         of ADDRESS, then steps one instruction at a time
+#                         and notes each one while "inoutres" is not 0
+import ctypes
+import os
+import signal
+import subprocess
+import tempfile
+import threading
+import time
+
+import gdb
+
+RUN_SECONDS = 60
+libc = ctypes.CDLL(None, use_errno=True)
+
+
+class Plan:
+    def __init__(self, path):
+        self.runner = []
+        self.reads = []
+        self.marks = []
+        self.sites = []
+        self.entries = []
+        self.stops = []
+        self.traces = []
+        with open(path) as plan:
+            for line in plan:
+                words = line.split()
+                if not words:
+                    continue
+                key, rest = words[0], words[1:]
+                if key in ("program", "input", "output", "results"):
+                    setattr(self, key, " ".join(rest))
+                elif key == "runner":
+                    self.runner.append(rest[0])
+                elif key == "read":
+                    self.reads.append((rest[0], int(rest[1], 16), int(rest[2])))
+                elif key == "mark":
+                    self.marks.append((rest[0], int(rest[1], 16)))
+                elif key == "site":
+                    self.sites.append(int(rest[0], 16))
+                elif key == "entry":
+                    self.entries.append(int(rest[0], 16))
+                elif key == "stop":
+                    self.stops.append((int(rest[0]), int(rest[1], 16), rest[2]))
+                elif key == "trace":
+                    self.traces.append((int(rest[0], 16), int(rest[1]), int(rest[2])))
+
+
+TYPES = {1: "unsigned char", 2: "unsigned short", 4: "unsigned int", 8: "unsigned long long"}
+
+
+class Run:
+    """One start of the program, stopped at the start."""
+
+    def __init__(self, plan, name):
+        self.plan = plan
+        self.out = os.path.join(plan.output, name + ".out")
+        self.err = os.path.join(plan.output, name + ".err")
+        self.emulator = None
+        self.status = None
+        self.timer = None
+        gdb.execute("delete", to_string=True)
+        if plan.runner:
+            self.socket = tempfile.mktemp(prefix="gdb-", dir=plan.output)
+            stdin = os.open(plan.input, os.O_RDONLY)
+            with open(self.out, "wb") as out, open(self.err, "wb") as err:
+                self.emulator = subprocess.Popen(
+                    [plan.runner[0], "-g", self.socket] + plan.runner[1:] + [plan.program],
+                    stdin=stdin, stdout=out, stderr=err, env={}, close_fds=True)
+            os.close(stdin)
+            deadline = time.monotonic() + 10
+            while not os.path.exists(self.socket) and time.monotonic() < deadline:
+                time.sleep(0.001)
+            gdb.execute("target remote " + self.socket, to_string=True)
+            self.pid = self.emulator.pid
+        else:
+            gdb.execute("starti < '%s' > '%s' 2> '%s'" % (plan.input, self.out, self.err),
+                        to_string=True)
+            self.pid = gdb.selected_inferior().pid
+        # A run that hangs is killed: its result then says so.
+        self.timer = threading.Timer(RUN_SECONDS, self.kill)
+        self.timer.start()
+
+    def kill(self):
+        try:
+            os.kill(self.pid, signal.SIGKILL)
+        except OSError:
+            pass
+
+    def alive(self):
+        return self.status is None
+
+    def pc(self):
+        return int(gdb.parse_and_eval("$pc"))
+
+    def read(self, address, size):
+        return int(gdb.parse_and_eval("*(%s *) %d" % (TYPES[size], address)))
+
+    def values(self):
+        return " ".join("%s %d" % (name, self.read(address, size))
+                        for name, address, size in self.plan.reads)
+
+    def value(self, wanted):
+        for name, address, size in self.plan.reads:
+            if name == wanted:
+                return self.read(address, size)
+        return 0
+
+    def go(self, command="continue"):
+        """Resumes; False once the program has ended."""
+        try:
+            gdb.execute(command, to_string=True)
+        except gdb.error:
+            pass  # the emulator closed the connection as the program ended
+        if gdb.selected_inferior().pid == 0 or not gdb.selected_thread():
+            self.finish()
+            return False
+        return True
+
+    def finish(self):
+        if self.status is not None:
+            return
+        if self.emulator is not None:
+            try:
+                gdb.execute("disconnect", to_string=True)
+            except gdb.error:
+                pass
+            code = self.emulator.wait()
+            self.status = code if code >= 0 else "signal %d" % -code
+        else:
+            exit_code = gdb.convenience_variable("_exitcode")
+            exit_signal = gdb.convenience_variable("_exitsignal")
+            self.status = ("signal %d" % int(exit_signal) if exit_signal is not None
+                           else int(exit_code) if exit_code is not None else "lost")
+        self.timer.cancel()
+
+    def send_fault(self):
+        # To the thread that runs the program: under the emulator another of
+        # its threads would take a signal sent to the process and die of it.
+        libc.tgkill(self.pid, self.pid, signal.SIGSEGV)
+
+    def to_end(self):
+        gdb.execute("delete", to_string=True)
+        while self.go():
+            pass
+
+
+def breaks(addresses):
+    """One breakpoint at each address; their numbers."""
+    for address in sorted(set(addresses)):
+        gdb.execute("break *%d" % address, to_string=True)
+
+
+def run_stops(plan, results):
+    for number, address, when in plan.stops:
+        run = Run(plan, str(number))
+        marks = dict((a, n) for n, a in plan.marks)
+        seen = set()
+        site = 0
+        breaks(list(marks) + plan.sites + [address])
+        reached = False
+        while run.go():
+            pc = run.pc()
+            if pc in marks:
+                seen.add(marks[pc])
+            if pc in plan.sites:
+                site = pc
+            if pc == address and (when == "first" or run.value("inoutres") != 0):
+                reached = True
+                state = "main %d handler %d site %d %s" % (
+                    "main" in seen, "handler" in seen, site, run.values())
+                run.send_fault()
+                run.to_end()
+                break
+        if not reached:
+            state = "main %d handler %d site %d" % ("main" in seen, "handler" in seen, site)
+            run.to_end()
+        results.write("stop %d reached %d status %s %s\n" % (
+            number, reached, str(run.status).replace(" ", "_"), state))
+        results.flush()
+
+
+def run_discovery(plan, results):
+    run = Run(plan, "discovery")
+    marks = dict((a, n) for n, a in plan.marks)
+    seen = set()
+    breaks(plan.entries + list(marks))
+    counts = {}
+    last = None
+    pending_found = False
+    while run.go():
+        pc = run.pc()
+        if pc in marks:
+            seen.add(marks[pc])
+        if pc not in plan.entries:
+            continue
+        counts[pc] = counts.get(pc, 0) + 1
+        if run.value("ending") != 0:
+            break
+        if not pending_found and run.value("inoutres") != 0 and last is not None:
+            results.write("pending %d %d\n" % last)
+            pending_found = True
+        last = (pc, counts[pc])
+        if counts[pc] == 1:
+            results.write("first %d main %d handler %d %s\n" % (
+                pc, "main" in seen, "handler" in seen, run.values()))
+    run.to_end()
+    results.write("status %s\n" % str(run.status).replace(" ", "_"))
+
+
+def run_traces(plan, results):
+    for address, count, limit in plan.traces:
+        run = Run(plan, "trace")
+        breaks([address])
+        hits = 0
+        while hits < count and run.go():
+            hits += run.pc() == address
+        gdb.execute("delete", to_string=True)
+        pending = False
+        for _ in range(limit):
+            if not run.alive() or not run.go("stepi"):
+                break
+            if run.value("inoutres") != 0:
+                pending = True
+                results.write("pc %d\n" % run.pc())
+            elif pending or run.value("ending") != 0:
+                break
+        if run.alive():
+            run.to_end()
+
+
+def main():
+    plan = Plan(PLAN)  # noqa: F821 (given with -ex "python PLAN='...'")
+    gdb.execute("set pagination off")
+    gdb.execute("set confirm off")
+    gdb.execute("set startup-with-shell on")
+    gdb.execute("handle SIGSEGV nostop noprint pass")
+    gdb.execute("handle SIGBUS nostop noprint pass")
+    gdb.execute("file " + plan.program, to_string=True)
+    with open(plan.results, "w") as results:
+        if plan.entries:
+            run_discovery(plan, results)
+        run_traces(plan, results)
+        run_stops(plan, results)
+        results.write("done\n")
+
+
+main()
