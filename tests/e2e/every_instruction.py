@@ -28,6 +28,7 @@
 #                         and notes each one while "inoutres" is not 0
 import ctypes
 import os
+import resource
 import signal
 import subprocess
 import tempfile
@@ -95,10 +96,16 @@ class Run:
                     [plan.runner[0], "-g", self.socket] + plan.runner[1:] + [plan.program],
                     stdin=stdin, stdout=out, stderr=err, env={}, close_fds=True)
             os.close(stdin)
+            # The emulator binds its socket a moment before it listens.
             deadline = time.monotonic() + 10
-            while not os.path.exists(self.socket) and time.monotonic() < deadline:
-                time.sleep(0.001)
-            gdb.execute("target remote " + self.socket, to_string=True)
+            while True:
+                try:
+                    gdb.execute("target remote " + self.socket, to_string=True)
+                    break
+                except gdb.error:
+                    if time.monotonic() > deadline or self.emulator.poll() is not None:
+                        raise
+                    time.sleep(0.002)
             self.pid = self.emulator.pid
         else:
             gdb.execute("starti < '%s' > '%s' 2> '%s'" % (plan.input, self.out, self.err),
@@ -257,6 +264,9 @@ def run_traces(plan, results):
 
 
 def main():
+    # A run that the signal kills leaves no core file behind, the
+    # emulator's nor the kernel's.
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
     plan = Plan(PLAN)  # noqa: F821 (given with -ex "python PLAN='...'")
     gdb.execute("set pagination off")
     gdb.execute("set confirm off")

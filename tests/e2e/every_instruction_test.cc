@@ -1,8 +1,9 @@
 // A memory-fault signal sent from outside at each instruction where a
 // routine on the program's road has no frame record of its own: from its
 // first instruction until the record is made, and from where it is
-// released through its return, with one instruction of its body; and at
-// each instruction that runs while an I/O error waits for its check.  The
+// released through its return, with one instruction of its body; at each
+// instruction of main; and at each instruction that runs while an I/O
+// error waits for its check.  The
 // program is stopped there under the debugger (natively, or through the
 // emulator's gdb stub) and the signal sent as a user's kill sends it.  The
 // road and the windows come from the program file itself: the routines
@@ -21,9 +22,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <regex>
 #include <set>
@@ -39,6 +42,7 @@
 #include "program_file.h"
 #include "report_check.h"
 #include "run_program.h"
+#include "runner.h"
 
 namespace e2e {
 namespace {
@@ -181,10 +185,17 @@ struct Judge {
   RunResult undisturbed;
 };
 
-// Where the line of an address of main is: its own for the fault address,
-// the one before for a return address.
+// What the report says of the code at an address of main: the line of the
+// routine that holds it, main's, where code inlined into main is the
+// outermost of the levels the line table gives (addr2line's last).
 std::string line_text(const Judge& j, std::uintptr_t address) {
-  const std::string position = source_position(j.program, address);
+  std::ostringstream hex;
+  hex << "0x" << std::hex << address;
+  std::istringstream levels(tool(ADDR2LINE_PATH, {"-i", "-e", j.program, hex.str()}));
+  std::string position;
+  for (std::string level; std::getline(levels, level);) {
+    position = level.substr(0, level.find(' '));
+  }
   const std::size_t colon = position.rfind(':');
   return "  main,  line " + position.substr(colon + 1) + " of main.cc";
 }
@@ -211,16 +222,22 @@ std::vector<std::size_t> main_lines(const Report& report) {
   return found;
 }
 
+// An emulator runs the program.
+bool emulated() { return command_line(SOMMA_PATH, {}).front() != SOMMA_PATH; }
+
 void judge_stop(const Judge& j, std::uintptr_t at, const StopResult& r) {
+  if (!r.handler_ready && r.status == -SIGSEGV) {
+    // Killed before the handler was in place (where the emulator says so
+    // on standard error, as the kernel would have a shell say it).
+    EXPECT_EQ(r.output, "") << "killed before the handler was in place, yet wrote";
+    EXPECT_TRUE(r.errors.empty() || emulated()) << r.errors;
+    return;
+  }
   EXPECT_EQ(r.errors, "");
   if (r.values.at("ending") != 0) {
     // Ending already: the signal changes nothing.
     EXPECT_EQ(r.status, j.undisturbed.status);
     EXPECT_EQ(r.output, j.undisturbed.output);
-    return;
-  }
-  if (!r.handler_ready && r.status == -SIGSEGV) {
-    EXPECT_EQ(r.output, "") << "killed before the handler was in place, yet wrote";
     return;
   }
   ASSERT_EQ(r.status, 216) << testing::PrintToString(r.output);
@@ -364,7 +381,16 @@ TEST(SignalAtEveryInstruction, OfTheWindowsEndsEachRunAsItsMomentAsks) {
       const Routine* r = code.holding(e.address);
       ASSERT_NE(r, nullptr) << hex_of(e.address);
       firsts.push_back(e.address);
-      for (std::uintptr_t a : unframed_instructions(*r, forms)) {
+      // main at every instruction: each names its own line.
+      std::vector<std::uintptr_t> windows;
+      if (r == main_routine) {
+        for (const Instruction& i : r->code) {
+          windows.push_back(i.address);
+        }
+      } else {
+        windows = unframed_instructions(*r, forms);
+      }
+      for (std::uintptr_t a : windows) {
         if (reached_before.count(a) == 0 && planned.insert(a).second) {
           stops.push_back({a, When::kFirst});
         }
@@ -381,9 +407,17 @@ TEST(SignalAtEveryInstruction, OfTheWindowsEndsEachRunAsItsMomentAsks) {
       }
       EXPECT_FALSE(pending.empty());
     }
+    const auto started = std::chrono::steady_clock::now();
     const std::vector<StopResult> results = run_stops(setup, stops, debuggers());
     ASSERT_EQ(results.size(), stops.size());
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     all_stops += static_cast<int>(stops.size());
+    const auto reached = std::count_if(results.begin(), results.end(),
+                                       [](const StopResult& r) { return r.reached; });
+    std::cout << "standard input " << input.name << ": " << road.entries.size()
+              << " routines entered, " << stops.size() << " stops (" << pending.size()
+              << " while an error is pending), " << reached << " reached, " << took.count()
+              << " s with " << debuggers() << " debuggers\n";
     for (std::size_t i = 0; i < stops.size(); ++i) {
       const Routine* r = code.holding(stops[i].address);
       SCOPED_TRACE("the signal at $" + hex_of(stops[i].address) + " in " +

@@ -35,6 +35,9 @@ namespace {
 // that many builds share.
 constexpr auto kPlanDeadline = std::chrono::minutes(10);
 
+// The end of a debugger's messages that a failure shows.
+constexpr std::size_t kLogShown = 4000;
+
 std::string hex(std::uintptr_t address) {
   std::ostringstream text;
   text << "0x" << std::hex << address;
@@ -130,8 +133,10 @@ bool run_plans(const std::string& dir, const std::vector<std::string>& names) {
     const int status = reap(pids[i], deadline, timed_out);
     const std::string results = read_file(dir + "/" + names[i] + ".results");
     if (status != 0 || results.size() < 5 || results.substr(results.size() - 5) != "done\n") {
-      ADD_FAILURE() << GDB_PATH << " ended with " << status << " before its plan was done:\n"
-                    << read_file(dir + "/" + names[i] + ".log");
+      const std::string log = read_file(dir + "/" + names[i] + ".log");
+      ADD_FAILURE() << GDB_PATH << " ended with " << status << " before its plan was done; "
+                    << "the end of what it wrote:\n"
+                    << log.substr(log.size() > kLogShown ? log.size() - kLogShown : 0);
       all = false;
     }
   }
