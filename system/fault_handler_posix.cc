@@ -8,6 +8,7 @@
 #include "system/error.h"
 #include "system/error_state.h"
 #include "system/fault_handler.h"
+#include "textio/inoutres.h"
 #include "textio/os.h"
 
 namespace rtl {
@@ -85,6 +86,13 @@ void on_fault(int /*signal*/, siginfo_t* info, void* context) {
       os_exit(operatingsystem_result);
     }
     fault_exits = fault_exits + 1;
+    if (!exit_begun()) {
+      // An I/O error may wait for the check that follows main's operation
+      // (between a failed read and that check): left pending, it would
+      // keep every write of the exit sequence from happening, main's
+      // output and the report alike.  The fault ends the run in its place.
+      INOUTRES = 0;
+    }
     begin_exit();
   }
   // From here on a fault the program raises itself reaches this handler
