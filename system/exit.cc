@@ -25,7 +25,7 @@ void DO_EXIT() {
 void INTERNALEXIT() {
   run_finalisation();
   if (ERRORADDR != nullptr) {
-    write_error_report(ERRORCODE, ERRORADDR, ERRORBASE);
+    write_error_report(ERRORCODE, ERRORADDR, error_at_instruction, ERRORBASE);
   }
   // No I/O check follows: a failure while writing out is silent, and once
   // one stream has failed the ones after it are skipped.

@@ -130,7 +130,7 @@ void on_fault(int /*signal*/, siginfo_t* info, void* context) {
       frame = frame_record_of(os_call_frame());
     }
   }
-  HANDLEERRORADDRFRAME(kFaultError, fault_address(interrupted), frame);
+  raise_fault_error(kFaultError, fault_address(interrupted), frame);
 }
 
 void set_fault_action(void (*handler)(int, siginfo_t*, void*)) {

@@ -65,7 +65,7 @@ bool is_fault(DWORD code) {
 
 // Where a fault outside the walk resumes: called by no one, entered with a
 // nil return address on fault_stack.
-[[noreturn]] void report_fault() { HANDLEERRORADDRFRAME(kFaultError, fault_address, fault_frame); }
+[[noreturn]] void report_fault() { raise_fault_error(kFaultError, fault_address, fault_frame); }
 
 // Set by install_fault_handler, before any fault, in this file's own
 // storage: 64-bit code reaches another file's variable through a pointer
