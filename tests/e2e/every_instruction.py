@@ -37,7 +37,8 @@ import time
 
 import gdb
 
-RUN_SECONDS = 60
+# A run takes a fraction of a second; one that hangs is killed after this.
+RUN_SECONDS = 20
 libc = ctypes.CDLL(None, use_errno=True)
 
 
@@ -87,6 +88,8 @@ class Run:
         self.emulator = None
         self.status = None
         self.timer = None
+        self.killed = False
+        print("run %s" % name, flush=True)
         gdb.execute("delete", to_string=True)
         if plan.runner:
             self.socket = tempfile.mktemp(prefix="gdb-", dir=plan.output)
@@ -116,6 +119,8 @@ class Run:
         self.timer.start()
 
     def kill(self):
+        self.killed = True
+        print("run killed after %d s" % RUN_SECONDS, flush=True)
         try:
             os.kill(self.pid, signal.SIGKILL)
         except OSError:
@@ -209,8 +214,8 @@ def run_stops(plan, results):
         if not reached:
             state = "main %d handler %d site %d" % ("main" in seen, "handler" in seen, site)
             run.to_end()
-        results.write("stop %d reached %d status %s %s\n" % (
-            number, reached, str(run.status).replace(" ", "_"), state))
+        results.write("stop %d reached %d status %s killed %d %s\n" % (
+            number, reached, str(run.status).replace(" ", "_"), run.killed, state))
         results.flush()
 
 
@@ -271,6 +276,10 @@ def main():
     gdb.execute("set pagination off")
     gdb.execute("set confirm off")
     gdb.execute("set startup-with-shell on")
+    # Breakpoints stay in the code while the program is stopped: taken out
+    # and put back at every stop, hundreds of them cost the emulator's stub
+    # a round trip each.
+    gdb.execute("set breakpoint always-inserted on")
     gdb.execute("handle SIGSEGV nostop noprint pass")
     gdb.execute("handle SIGBUS nostop noprint pass")
     gdb.execute("file " + plan.program, to_string=True)

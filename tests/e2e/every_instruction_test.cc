@@ -226,6 +226,7 @@ std::vector<std::size_t> main_lines(const Report& report) {
 bool emulated() { return command_line(SOMMA_PATH, {}).front() != SOMMA_PATH; }
 
 void judge_stop(const Judge& j, std::uintptr_t at, const StopResult& r) {
+  ASSERT_FALSE(r.killed) << "the run did not end in time";
   if (!r.handler_ready && r.status == -SIGSEGV) {
     // Killed before the handler was in place (where the emulator says so
     // on standard error, as the kernel would have a shell say it).
@@ -320,13 +321,18 @@ TEST(SignalAtEveryInstruction, OfTheWindowsEndsEachRunAsItsMomentAsks) {
     }
   }
   ASSERT_FALSE(j.site_returns.empty());
+  // The handler is in place once the process entry's call of its
+  // installation has returned.
   std::uintptr_t handler_ready = 0;
-  for (const CallSite& call : calls_in(file, E2E_SYMBOL_PREFIX "main")) {
-    if (call.callee == kInstallFaultHandler) {
-      handler_ready = call.return_address;
+  for (const Routine& r : code.all()) {
+    for (std::size_t k = 0; k + 1 < r.code.size(); ++k) {
+      if (r.code[k].target == kInstallFaultHandler &&
+          std::regex_search(r.code[k].text, forms.calls)) {
+        handler_ready = r.code[k + 1].address;
+      }
     }
   }
-  ASSERT_NE(handler_ready, 0u) << "the process entry calls no " << kInstallFaultHandler;
+  ASSERT_NE(handler_ready, 0u) << "no routine calls " << kInstallFaultHandler;
 
   GdbSetup setup;
   const CodeRange ending = symbol(file, kEnding);
@@ -423,7 +429,7 @@ TEST(SignalAtEveryInstruction, OfTheWindowsEndsEachRunAsItsMomentAsks) {
       SCOPED_TRACE("the signal at $" + hex_of(stops[i].address) + " in " +
                    (r != nullptr ? r->name : "?") +
                    (stops[i].when == When::kPending ? ", an I/O error pending" : ""));
-      if (!results[i].reached) {
+      if (!results[i].reached && !results[i].killed) {
         // A path that this input does not take; but every routine's first
         // instruction on the road runs.
         EXPECT_TRUE(std::find(firsts.begin(), firsts.end(), stops[i].address) == firsts.end());

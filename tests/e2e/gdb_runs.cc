@@ -218,6 +218,7 @@ std::vector<StopResult> run_stops(const GdbSetup& setup, const std::vector<Stop>
       const std::map<std::string, std::string> found = pairs_of(words);
       StopResult& r = results[index];
       r.reached = number(found, "reached") != 0;
+      r.killed = number(found, "killed") != 0;
       r.status = status_of(found.count("status") != 0 ? found.at("status") : "");
       r.main_entered = number(found, "main") != 0;
       r.handler_ready = number(found, "handler") != 0;

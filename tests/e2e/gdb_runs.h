@@ -48,6 +48,7 @@ struct Stop {
 // What a run with a stop showed.
 struct StopResult {
   bool reached = false;  // false: the instruction never ran (as `when` asks)
+  bool killed = false;   // the run did not end in time, and was killed
   // The exit status, or minus the signal that ended the program.
   int status = 0;
   bool main_entered = false;
