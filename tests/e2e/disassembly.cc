@@ -91,6 +91,9 @@ std::vector<CallSite> calls_in(const std::string& program, const std::string& ro
   return calls;
 }
 
+// The longest instruction of any processor, in bytes (x86's).
+constexpr std::uintptr_t kLongestInstruction = 15;
+
 std::vector<Routine> routines_in(const std::string& program) {
   const std::string listing = tool(OBJDUMP_PATH, {"-d", "--no-show-raw-insn", program});
   const std::regex header("^([0-9a-f]+) <([^>]+)>:$");
@@ -108,6 +111,9 @@ std::vector<Routine> routines_in(const std::string& program) {
       routine.start = std::stoull(m[1].str(), nullptr, 16);
       const auto entry = entries.find(routine.name);
       routine.local_entry = routine.start + (entry == entries.end() ? 0 : entry->second);
+      if (!routines.empty()) {
+        routines.back().end = routine.start;
+      }
       routines.push_back(routine);
       continue;
     }
@@ -131,6 +137,8 @@ std::vector<Routine> routines_in(const std::string& program) {
   }
   if (routines.empty()) {
     ADD_FAILURE() << OBJDUMP_PATH << " shows no routine in " << program;
+  } else if (!routines.back().code.empty()) {
+    routines.back().end = routines.back().code.back().address + kLongestInstruction;
   }
   return routines;
 }

@@ -38,10 +38,11 @@ struct Routine {
   // Where a call from the same module enters it: its start, or its local
   // entry where the ABI has one.
   std::uintptr_t local_entry = 0;
+  // Where the next routine starts (past the last one's last instruction,
+  // the longest instruction any processor has).
+  std::uintptr_t end = 0;
   std::vector<Instruction> code;
-  bool holds(std::uintptr_t address) const {
-    return !code.empty() && address >= start && address <= code.back().address;
-  }
+  bool holds(std::uintptr_t address) const { return address >= start && address < end; }
 };
 
 // Every routine of `program` (a file that keeps its symbols) with its code,
