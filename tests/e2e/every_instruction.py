@@ -19,13 +19,19 @@
 #   read NAME ADDRESS SIZE  a variable, read at every stop (unsigned)
 #   mark NAME ADDRESS     an address whose first execution the runs note
 #   site ADDRESS          a call site of main: the last one executed is noted
-#   entry ADDRESS         discovery: a routine's first instruction
+#   entry ADDRESS         discovery: a routine's first instruction; one run
+#                         notes each one's first execution, and where an
+#                         I/O error came pending, until the program ends
+#   census ADDRESS        one run notes where the run is at the first
+#                         execution of each such address: the marks seen,
+#                         main's call under way and the variables
 #   stop N ADDRESS first|pending   a run that sends the signal at ADDRESS,
 #                         the first time it runs (or the first time while
 #                         the variable "inoutres" is not 0)
 #   trace ADDRESS COUNT LIMIT   a run that stops at the COUNT-th execution
 #                         of ADDRESS, then steps one instruction at a time
-#                         and notes each one while "inoutres" is not 0
+#                         and notes each one, with where the run is, while
+#                         "inoutres" is not 0
 import ctypes
 import os
 import resource
@@ -50,6 +56,7 @@ class Plan:
         self.sites = []
         self.entries = []
         self.stops = []
+        self.census = []
         self.traces = []
         with open(path) as plan:
             for line in plan:
@@ -69,6 +76,8 @@ class Plan:
                     self.sites.append(int(rest[0], 16))
                 elif key == "entry":
                     self.entries.append(int(rest[0], 16))
+                elif key == "census":
+                    self.census.append(int(rest[0], 16))
                 elif key == "stop":
                     self.stops.append((int(rest[0]), int(rest[1], 16), rest[2]))
                 elif key == "trace":
@@ -184,53 +193,95 @@ class Run:
             pass
 
 
+# Under the emulator every breakpoint is the stub's own, which stops at its
+# address exactly.  gdb takes a software breakpoint's stop for one past it
+# where its processor's breakpoint instruction lets the program run on
+# (IBM Z's two bytes), and where another breakpoint lies that far before,
+# moves the program back to that one; a hardware breakpoint is never moved.
+# Natively the processor has few hardware breakpoints, and gdb's own
+# software ones are right.
+BREAK = "break"
+
+
 def breaks(addresses):
-    """One breakpoint at each address; their numbers."""
+    """One breakpoint at each address."""
     for address in sorted(set(addresses)):
-        gdb.execute("break *%d" % address, to_string=True)
+        gdb.execute("%s *%d" % (BREAK, address), to_string=True)
+
+
+class Moments:
+    """Where a run is: whether main has been entered and the handler
+    installed, and the last of main's call sites it executed."""
+
+    def __init__(self, plan):
+        self.marks = dict((a, n) for n, a in plan.marks)
+        self.sites = set(plan.sites)
+        self.seen = set()
+        self.site = 0
+
+    def addresses(self):
+        return list(self.marks) + list(self.sites)
+
+    def note(self, pc):
+        if pc in self.marks:
+            self.seen.add(self.marks[pc])
+        if pc in self.sites:
+            self.site = pc
+
+    def text(self, run):
+        return "main %d handler %d site %d %s" % (
+            "main" in self.seen, "handler" in self.seen, self.site, run.values())
 
 
 def run_stops(plan, results):
+    # Each run carries the one breakpoint of its stop: the moment the stop
+    # comes at is the census's or the trace's, the program being the same
+    # at every start.
     for number, address, when in plan.stops:
         run = Run(plan, str(number))
-        marks = dict((a, n) for n, a in plan.marks)
-        seen = set()
-        site = 0
-        breaks(list(marks) + plan.sites + [address])
+        breaks([address])
         reached = False
         while run.go():
-            pc = run.pc()
-            if pc in marks:
-                seen.add(marks[pc])
-            if pc in plan.sites:
-                site = pc
-            if pc == address and (when == "first" or run.value("inoutres") != 0):
+            if run.pc() == address and (when == "first" or run.value("inoutres") != 0):
                 reached = True
-                state = "main %d handler %d site %d %s" % (
-                    "main" in seen, "handler" in seen, site, run.values())
                 run.send_fault()
                 run.to_end()
                 break
         if not reached:
-            state = "main %d handler %d site %d" % ("main" in seen, "handler" in seen, site)
             run.to_end()
-        results.write("stop %d reached %d status %s killed %d %s\n" % (
-            number, reached, str(run.status).replace(" ", "_"), run.killed, state))
+        results.write("stop %d reached %d status %s killed %d\n" % (
+            number, reached, str(run.status).replace(" ", "_"), run.killed))
         results.flush()
+
+
+def run_census(plan, results):
+    # One run that notes the moment at the first execution of each address
+    # a stop will be made at.
+    run = Run(plan, "census")
+    moments = Moments(plan)
+    waiting = set(plan.census)
+    breaks(moments.addresses() + list(waiting))
+    while run.go():
+        pc = run.pc()
+        moments.note(pc)
+        if pc in waiting:
+            waiting.discard(pc)
+            results.write("census %d %s\n" % (pc, moments.text(run)))
+            if pc not in moments.marks and pc not in moments.sites:
+                gdb.execute("clear *%d" % pc, to_string=True)
+    run.to_end()
 
 
 def run_discovery(plan, results):
     run = Run(plan, "discovery")
-    marks = dict((a, n) for n, a in plan.marks)
-    seen = set()
-    breaks(plan.entries + list(marks))
+    moments = Moments(plan)
+    breaks(plan.entries + list(moments.marks))
     counts = {}
     last = None
     pending_found = False
     while run.go():
         pc = run.pc()
-        if pc in marks:
-            seen.add(marks[pc])
+        moments.note(pc)
         if pc not in plan.entries:
             continue
         counts[pc] = counts.get(pc, 0) + 1
@@ -241,8 +292,7 @@ def run_discovery(plan, results):
             pending_found = True
         last = (pc, counts[pc])
         if counts[pc] == 1:
-            results.write("first %d main %d handler %d %s\n" % (
-                pc, "main" in seen, "handler" in seen, run.values()))
+            results.write("first %d %s\n" % (pc, moments.text(run)))
     run.to_end()
     results.write("status %s\n" % str(run.status).replace(" ", "_"))
 
@@ -250,18 +300,22 @@ def run_discovery(plan, results):
 def run_traces(plan, results):
     for address, count, limit in plan.traces:
         run = Run(plan, "trace")
-        breaks([address])
+        moments = Moments(plan)
+        breaks([address] + moments.addresses())
         hits = 0
         while hits < count and run.go():
+            moments.note(run.pc())
             hits += run.pc() == address
         gdb.execute("delete", to_string=True)
         pending = False
         for _ in range(limit):
             if not run.alive() or not run.go("stepi"):
                 break
+            pc = run.pc()
+            moments.note(pc)
             if run.value("inoutres") != 0:
                 pending = True
-                results.write("pc %d\n" % run.pc())
+                results.write("pc %d %s\n" % (pc, moments.text(run)))
             elif pending or run.value("ending") != 0:
                 break
         if run.alive():
@@ -283,9 +337,14 @@ def main():
     gdb.execute("handle SIGSEGV nostop noprint pass")
     gdb.execute("handle SIGBUS nostop noprint pass")
     gdb.execute("file " + plan.program, to_string=True)
+    global BREAK
+    if plan.runner:
+        BREAK = "hbreak"
     with open(plan.results, "w") as results:
         if plan.entries:
             run_discovery(plan, results)
+        if plan.census:
+            run_census(plan, results)
         run_traces(plan, results)
         run_stops(plan, results)
         results.write("done\n")

@@ -2,8 +2,9 @@
 // routine on the program's road has no frame record of its own: from its
 // first instruction until the record is made, and from where it is
 // released through its return, with one instruction of its body; at each
-// instruction of main; and at each instruction that runs while an I/O
-// error waits for its check.  The
+// instruction of main and of the routines of its start-up, which open the
+// streams; and at each instruction that runs while an I/O error waits for
+// its check.  The
 // program is stopped there under the debugger (natively, or through the
 // emulator's gdb stub) and the signal sent as a user's kill sends it.  The
 // road and the windows come from the program file itself: the routines
@@ -56,6 +57,8 @@ constexpr char kInstallFaultHandler[] = "_ZN3rtl21install_fault_handlerEPKv";
 // which the start-up puts in force as its last step.
 constexpr char kBacktraceFunction[] = "_ZN3rtl16BACKTRACESTRFUNCE";
 constexpr char kSourceLines[] = "_ZN3rtl16STABBACKTRACESTREPKv";
+// The routine that opens a standard stream.
+constexpr char kOpenStream[] = "_ZN3rtl9OPENSTDIOERNS_7TEXTRECEii";
 
 // The longest stretch of single steps while an I/O error is pending.
 constexpr int kLongestPending = 4000;
@@ -225,9 +228,9 @@ std::vector<std::size_t> main_lines(const Report& report) {
 // An emulator runs the program.
 bool emulated() { return command_line(SOMMA_PATH, {}).front() != SOMMA_PATH; }
 
-void judge_stop(const Judge& j, std::uintptr_t at, const StopResult& r) {
+void judge_stop(const Judge& j, std::uintptr_t at, const Moment& m, const StopResult& r) {
   ASSERT_FALSE(r.killed) << "the run did not end in time";
-  if (!r.handler_ready && r.status == -SIGSEGV) {
+  if (!m.handler_ready && r.status == -SIGSEGV) {
     // Killed before the handler was in place (where the emulator says so
     // on standard error, as the kernel would have a shell say it).
     EXPECT_EQ(r.output, "") << "killed before the handler was in place, yet wrote";
@@ -235,7 +238,7 @@ void judge_stop(const Judge& j, std::uintptr_t at, const StopResult& r) {
     return;
   }
   EXPECT_EQ(r.errors, "");
-  if (r.values.at("ending") != 0) {
+  if (m.values.at("ending") != 0) {
     // Ending already: the signal changes nothing.
     EXPECT_EQ(r.status, j.undisturbed.status);
     EXPECT_EQ(r.output, j.undisturbed.output);
@@ -243,7 +246,7 @@ void judge_stop(const Judge& j, std::uintptr_t at, const StopResult& r) {
   }
   ASSERT_EQ(r.status, 216) << testing::PrintToString(r.output);
   const Report report =
-      r.main_entered ? report_after_main(r.output, j.undisturbed.output) : parse_report(r.output);
+      m.main_entered ? report_after_main(r.output, j.undisturbed.output) : parse_report(r.output);
   ASSERT_TRUE(report.matched) << "not one report after what main wrote: "
                               << testing::PrintToString(r.output);
   EXPECT_EQ(report.number, 216u);
@@ -252,13 +255,13 @@ void judge_stop(const Judge& j, std::uintptr_t at, const StopResult& r) {
   EXPECT_EQ(report.lines[0].address, at);
   expect_true_callers(j, report);
   // Until the start-up has put the line maker in force, every line is plain.
-  const bool lines_named = r.values.at("lookup") == j.source_lines;
+  const bool lines_named = m.values.at("lookup") == j.source_lines;
   const std::vector<std::size_t> named = main_lines(report);
-  if (!r.main_entered || !lines_named) {
+  if (!m.main_entered || !lines_named) {
     EXPECT_TRUE(named.empty()) << "main named before it was entered or the lookup was set up: "
                                << testing::PrintToString(r.output);
   }
-  if (!r.main_entered) {
+  if (!m.main_entered) {
     return;
   }
   // main is on the stack: the walk reaches it and ends at the start-up
@@ -276,7 +279,7 @@ void judge_stop(const Judge& j, std::uintptr_t at, const StopResult& r) {
     in_main = at;
   } else {
     // Found below main: main's line is that of its call under way.
-    const auto site = j.site_returns.find(r.site);
+    const auto site = j.site_returns.find(m.site);
     ASSERT_NE(site, j.site_returns.end()) << "no call of main's under way at $" << hex_of(at);
     EXPECT_EQ(report.lines[k].address, site->second)
         << "the walk does not reach main's call under way: " << testing::PrintToString(r.output);
@@ -359,7 +362,7 @@ TEST(SignalAtEveryInstruction, OfTheWindowsEndsEachRunAsItsMomentAsks) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("somma-every-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
-  std::set<std::uintptr_t> reached_before;
+  std::set<std::uintptr_t> on_a_road;
   int all_stops = 0;
   for (const Input& input : inputs()) {
     SCOPED_TRACE(std::string("standard input: ") + input.name);
@@ -375,21 +378,29 @@ TEST(SignalAtEveryInstruction, OfTheWindowsEndsEachRunAsItsMomentAsks) {
     j.undisturbed = run_program(plain);
     ASSERT_EQ(j.undisturbed.status, input.status);
 
+    const auto discovering = std::chrono::steady_clock::now();
     const Discovery road = discover(setup, entries);
+    const std::chrono::duration<double> discovered = std::chrono::steady_clock::now() - discovering;
     ASSERT_EQ(road.status, input.status);
     ASSERT_FALSE(road.entries.empty());
-    // The windows of each routine on the road that earlier inputs did not
-    // reach, then each instruction while an error is pending.
-    std::vector<Stop> stops;
-    std::set<std::uintptr_t> planned;
-    std::vector<std::uintptr_t> firsts;
+    // The windows of each routine on the road that no earlier input's road
+    // has, then each instruction while an error is pending.
+    std::vector<std::uintptr_t> planned;
+    std::set<std::uintptr_t> planned_once;
     for (const FirstEntry& e : road.entries) {
       const Routine* r = code.holding(e.address);
       ASSERT_NE(r, nullptr) << hex_of(e.address);
-      firsts.push_back(e.address);
-      // main at every instruction: each names its own line.
+      // A routine that an earlier input's road has: its windows were that
+      // input's stops, and what this input does otherwise there, with an
+      // error pending, its pending stops.
+      if (!on_a_road.insert(r->start).second) {
+        continue;
+      }
+      // main at every instruction, each to name its own line; and every
+      // instruction of the routine that opens a stream, whose record is
+      // half made in between, and a report is written through such records.
       std::vector<std::uintptr_t> windows;
-      if (r == main_routine) {
+      if (r == main_routine || r->name == kOpenStream) {
         for (const Instruction& i : r->code) {
           windows.push_back(i.address);
         }
@@ -397,18 +408,35 @@ TEST(SignalAtEveryInstruction, OfTheWindowsEndsEachRunAsItsMomentAsks) {
         windows = unframed_instructions(*r, forms);
       }
       for (std::uintptr_t a : windows) {
-        if (reached_before.count(a) == 0 && planned.insert(a).second) {
-          stops.push_back({a, When::kFirst});
+        if (planned_once.insert(a).second) {
+          planned.push_back(a);
         }
       }
+    }
+    // Those that run: a path that this input does not take has none, but
+    // every routine's first instruction on the road runs.
+    const std::map<std::uintptr_t, Moment> first_runs = census(setup, planned);
+    std::vector<Stop> stops;
+    std::vector<Moment> moments;
+    for (std::uintptr_t a : planned) {
+      if (const auto found = first_runs.find(a); found != first_runs.end()) {
+        stops.push_back({a, When::kFirst});
+        moments.push_back(found->second);
+      }
+    }
+    for (const FirstEntry& e : road.entries) {
+      EXPECT_TRUE(!planned_once.count(e.address) || first_runs.count(e.address))
+          << "the census saw no first run of $" << hex_of(e.address);
     }
     EXPECT_EQ(road.pending_after != 0, input.status != 0);
     std::set<std::uintptr_t> pending;
     if (road.pending_after != 0) {
-      for (std::uintptr_t a :
+      for (const auto& [a, moment] :
            pending_trace(setup, road.pending_after, road.pending_count, kLongestPending)) {
         if (pending.insert(a).second) {
           stops.push_back({a, When::kPending});
+          moments.push_back(moment);
+          EXPECT_NE(moment.values.at("inoutres"), 0u);
         }
       }
       EXPECT_FALSE(pending.empty());
@@ -418,29 +446,19 @@ TEST(SignalAtEveryInstruction, OfTheWindowsEndsEachRunAsItsMomentAsks) {
     ASSERT_EQ(results.size(), stops.size());
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     all_stops += static_cast<int>(stops.size());
-    const auto reached = std::count_if(results.begin(), results.end(),
-                                       [](const StopResult& r) { return r.reached; });
     std::cout << "standard input " << input.name << ": " << road.entries.size()
-              << " routines entered, " << stops.size() << " stops (" << pending.size()
-              << " while an error is pending), " << reached << " reached, " << took.count()
-              << " s with " << debuggers() << " debuggers\n";
+              << " routines entered (" << discovered.count() << " s), " << planned.size()
+              << " instructions of their windows, " << stops.size() << " stops (" << pending.size()
+              << " while an error is pending), " << took.count() << " s with " << debuggers()
+              << " debuggers\n";
     for (std::size_t i = 0; i < stops.size(); ++i) {
       const Routine* r = code.holding(stops[i].address);
       SCOPED_TRACE("the signal at $" + hex_of(stops[i].address) + " in " +
                    (r != nullptr ? r->name : "?") +
                    (stops[i].when == When::kPending ? ", an I/O error pending" : ""));
-      if (!results[i].reached && !results[i].killed) {
-        // A path that this input does not take; but every routine's first
-        // instruction on the road runs.
-        EXPECT_TRUE(std::find(firsts.begin(), firsts.end(), stops[i].address) == firsts.end());
-        continue;
-      }
-      if (stops[i].when == When::kFirst) {
-        reached_before.insert(stops[i].address);
-      } else {
-        EXPECT_NE(results[i].values.at("inoutres"), 0u);
-      }
-      judge_stop(j, stops[i].address, results[i]);
+      EXPECT_TRUE(results[i].reached || results[i].killed)
+          << "the stop's run did not come where the census's did";
+      judge_stop(j, stops[i].address, moments[i], results[i]);
     }
   }
   std::filesystem::remove_all(dir);

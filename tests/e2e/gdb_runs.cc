@@ -178,6 +178,15 @@ std::map<std::string, unsigned long long> values_of(
   return values;
 }
 
+Moment moment_of(const GdbSetup& setup, const std::map<std::string, std::string>& found) {
+  Moment m;
+  m.main_entered = number(found, "main") != 0;
+  m.handler_ready = number(found, "handler") != 0;
+  m.site = static_cast<std::uintptr_t>(number(found, "site"));
+  m.values = values_of(setup, found);
+  return m;
+}
+
 void write_plan(const std::string& dir, const std::string& name, const std::string& text) {
   std::ofstream(dir + "/" + name + ".plan") << text;
 }
@@ -220,10 +229,6 @@ std::vector<StopResult> run_stops(const GdbSetup& setup, const std::vector<Stop>
       r.reached = number(found, "reached") != 0;
       r.killed = number(found, "killed") != 0;
       r.status = status_of(found.count("status") != 0 ? found.at("status") : "");
-      r.main_entered = number(found, "main") != 0;
-      r.handler_ready = number(found, "handler") != 0;
-      r.site = static_cast<std::uintptr_t>(number(found, "site"));
-      r.values = values_of(setup, found);
       r.output = read_file(dir.path() + "/" + std::to_string(index) + ".out");
       r.errors = read_file(dir.path() + "/" + std::to_string(index) + ".err");
       seen[index] = true;
@@ -258,10 +263,7 @@ Discovery discover(const GdbSetup& setup, const std::vector<std::uintptr_t>& ent
     if (kind == "first") {
       FirstEntry e;
       words >> e.address;
-      const std::map<std::string, std::string> found = pairs_of(words);
-      e.main_entered = number(found, "main") != 0;
-      e.handler_ready = number(found, "handler") != 0;
-      e.values = values_of(setup, found);
+      e.moment = moment_of(setup, pairs_of(words));
       discovery.entries.push_back(e);
     } else if (kind == "pending") {
       words >> discovery.pending_after >> discovery.pending_count;
@@ -274,14 +276,40 @@ Discovery discover(const GdbSetup& setup, const std::vector<std::uintptr_t>& ent
   return discovery;
 }
 
-std::vector<std::uintptr_t> pending_trace(const GdbSetup& setup, std::uintptr_t address, int count,
-                                          int limit) {
+std::map<std::uintptr_t, Moment> census(const GdbSetup& setup,
+                                        const std::vector<std::uintptr_t>& addresses) {
+  PlanDir dir;
+  std::string text = common_lines(setup, dir.path(), "census");
+  for (std::uintptr_t a : addresses) {
+    text += "census " + hex(a) + "\n";
+  }
+  write_plan(dir.path(), "census", text);
+  std::map<std::uintptr_t, Moment> moments;
+  if (!run_plans(dir.path(), {"census"})) {
+    return moments;
+  }
+  std::istringstream lines(read_file(dir.path() + "/census.results"));
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string kind;
+    std::uintptr_t pc = 0;
+    if (words >> kind >> pc && kind == "census") {
+      moments[pc] = moment_of(setup, pairs_of(words));
+    }
+  }
+  return moments;
+}
+
+std::vector<std::pair<std::uintptr_t, Moment>> pending_trace(const GdbSetup& setup,
+                                                             std::uintptr_t address, int count,
+                                                             int limit) {
   PlanDir dir;
   std::string text = common_lines(setup, dir.path(), "trace");
   text +=
       "trace " + hex(address) + " " + std::to_string(count) + " " + std::to_string(limit) + "\n";
   write_plan(dir.path(), "trace", text);
-  std::vector<std::uintptr_t> trace;
+  std::vector<std::pair<std::uintptr_t, Moment>> trace;
   if (!run_plans(dir.path(), {"trace"})) {
     return trace;
   }
@@ -292,7 +320,7 @@ std::vector<std::uintptr_t> pending_trace(const GdbSetup& setup, std::uintptr_t 
     std::string kind;
     std::uintptr_t pc = 0;
     if (words >> kind >> pc && kind == "pc") {
-      trace.push_back(pc);
+      trace.emplace_back(pc, moment_of(setup, pairs_of(words)));
     }
   }
   return trace;

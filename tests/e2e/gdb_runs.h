@@ -35,6 +35,17 @@ struct GdbSetup {
   std::vector<std::uintptr_t> sites;
 };
 
+// Where a run is at an instruction's first execution (or, for a stop while
+// an I/O error is pending, at that execution): the program is the same at
+// every start, so a run that stops there is at the same moment.
+struct Moment {
+  bool main_entered = false;
+  bool handler_ready = false;
+  std::uintptr_t site = 0;  // the last of main's call sites executed, or 0
+  // The variables, by name.
+  std::map<std::string, unsigned long long> values;
+};
+
 enum class When {
   kFirst,    // the first time the instruction runs
   kPending,  // the first time it runs while an I/O error waits for its check
@@ -51,11 +62,6 @@ struct StopResult {
   bool killed = false;   // the run did not end in time, and was killed
   // The exit status, or minus the signal that ended the program.
   int status = 0;
-  bool main_entered = false;
-  bool handler_ready = false;
-  std::uintptr_t site = 0;  // the last of main's call sites executed, or 0
-  // The variables at the stop, by name.
-  std::map<std::string, unsigned long long> values;
   std::string output;  // what the program wrote (its standard output a file)
   std::string errors;
 };
@@ -66,12 +72,10 @@ struct StopResult {
 std::vector<StopResult> run_stops(const GdbSetup& setup, const std::vector<Stop>& stops,
                                   int debuggers);
 
-// A routine's first execution: the state the run was in when it came.
+// A routine's first execution and the moment it came at.
 struct FirstEntry {
   std::uintptr_t address = 0;
-  bool main_entered = false;
-  bool handler_ready = false;
-  std::map<std::string, unsigned long long> values;
+  Moment moment;
 };
 
 struct Discovery {
@@ -89,10 +93,17 @@ struct Discovery {
 // routines' first instructions) until the program begins to end.
 Discovery discover(const GdbSetup& setup, const std::vector<std::uintptr_t>& entries);
 
+// One run that notes the moment of the first execution of each of
+// `addresses`; those that never run are not in it.
+std::map<std::uintptr_t, Moment> census(const GdbSetup& setup,
+                                        const std::vector<std::uintptr_t>& addresses);
+
 // The instructions that run while an I/O error is pending, in the order
-// they run, from one run stepped one instruction at a time from the
-// `count`-th execution of `address` on, at most `limit` steps.
-std::vector<std::uintptr_t> pending_trace(const GdbSetup& setup, std::uintptr_t address, int count,
-                                          int limit);
+// they run, each with its moment, from one run stepped one instruction at
+// a time from the `count`-th execution of `address` on, at most `limit`
+// steps.
+std::vector<std::pair<std::uintptr_t, Moment>> pending_trace(const GdbSetup& setup,
+                                                             std::uintptr_t address, int count,
+                                                             int limit);
 
 }  // namespace e2e
