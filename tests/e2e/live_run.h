@@ -29,6 +29,9 @@ struct LiveOptions {
   bool fill_output_pipe = false;
   // RLIMIT_FSIZE in the child, in bytes; negative for none.
   long long file_size_limit = -1;
+  // SIGSEGV and SIGBUS blocked in the program from its start, as a parent
+  // that blocks them may start it; otherwise no signal is.
+  bool faults_blocked_at_start = false;
   // The program's stack, in bytes; negative for the usual.  RLIMIT_STACK in
   // the child, or the emulator's stack size for the program when one runs
   // it (the limit would bound the emulator's own stack instead).

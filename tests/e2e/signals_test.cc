@@ -58,10 +58,14 @@ Sender sender_of_many() {
 struct OneFaultCase {
   Moment moment;
   int signal;
+  // The program started with SIGSEGV and SIGBUS blocked, as a parent that
+  // blocks them may start it: the start-up unblocks them.
+  bool blocked_at_start = false;
 };
 
 void PrintTo(const OneFaultCase& c, std::ostream* os) {
-  *os << c.moment.name << " " << strsignal(c.signal);
+  *os << c.moment.name << " " << strsignal(c.signal)
+      << (c.blocked_at_start ? ", blocked at the start" : "");
 }
 
 class FaultFromOutside : public testing::TestWithParam<OneFaultCase> {};
@@ -78,6 +82,7 @@ TEST_P(FaultFromOutside, IsRunTimeError216WhereItArrived) {
     SCOPED_TRACE(name_of(sender));
     LiveOptions options;
     options.input = c.moment.input;
+    options.faults_blocked_at_start = c.blocked_at_start;
     LiveRun run(options);
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(run.waits_in_read());
@@ -86,13 +91,18 @@ TEST_P(FaultFromOutside, IsRunTimeError216WhereItArrived) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, FaultFromOutside,
-    testing::Values(OneFaultCase{kFirstNumber, SIGSEGV}, OneFaultCase{kFirstNumber, SIGBUS},
-                    OneFaultCase{kFinalEnter, SIGSEGV}, OneFaultCase{kFinalEnter, SIGBUS}),
-    [](const testing::TestParamInfo<OneFaultCase>& p) {
-      return std::string(p.param.moment.name) + (p.param.signal == SIGSEGV ? "Segv" : "Bus");
-    });
+INSTANTIATE_TEST_SUITE_P(Signals, FaultFromOutside,
+                         testing::Values(OneFaultCase{kFirstNumber, SIGSEGV},
+                                         OneFaultCase{kFirstNumber, SIGBUS},
+                                         OneFaultCase{kFinalEnter, SIGSEGV},
+                                         OneFaultCase{kFinalEnter, SIGBUS},
+                                         OneFaultCase{kFirstNumber, SIGSEGV, true},
+                                         OneFaultCase{kFirstNumber, SIGBUS, true}),
+                         [](const testing::TestParamInfo<OneFaultCase>& p) {
+                           return std::string(p.param.moment.name) +
+                                  (p.param.signal == SIGSEGV ? "Segv" : "Bus") +
+                                  (p.param.blocked_at_start ? "BlockedAtStart" : "");
+                         });
 
 // The first fault starts the exit sequence, whose first write then waits on
 // a full pipe; each fault sent while it waits interrupts it and changes
