@@ -105,6 +105,7 @@ LiveRun::LiveRun(const LiveOptions& options) : program_(options.program) {
   const auto stack = static_cast<rlim_t>(options.stack_limit);
   const bool stack_limited = options.stack_limit >= 0 && !emulated;
   const bool faults_blocked = options.faults_blocked_at_start;
+  const int closed = options.closed_handle;
   // A fault signal that reaches the child before its exec takes its default
   // action, not a handler of this test program's (the sanitizers install
   // one): blocked across the fork, it waits until the child has reset them.
@@ -127,6 +128,9 @@ LiveRun::LiveRun(const LiveOptions& options) : program_(options.program) {
     sigprocmask(SIG_SETMASK, faults_blocked ? &faults : &none, nullptr);
     if (dup2(in[0], 0) < 0 || dup2(out[1], 1) < 0 || dup2(err[1], 2) < 0) {
       _exit(126);
+    }
+    if (closed >= 0) {
+      ::close(closed);
     }
     if (limited) {
       const rlimit size = {limit, limit};
