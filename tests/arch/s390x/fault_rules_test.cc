@@ -8,6 +8,7 @@
 #include <ucontext.h>
 
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <vector>
 
@@ -26,6 +27,10 @@ enum class Record {
   kNamedByTheBackChain,  // the record that the back chain at r15 names
   kSaveArea,             // the save area at r15 itself: saved, the frame not yet allocated
   kCopy,                 // the copy of the entry's r15 in r14, at the store of the back chain
+  // A routine that calls nothing, with a frame: its caller's record, the
+  // back chain at the stack pointer it was entered with, which r15's back
+  // chain (or f0, at the store) names.
+  kCallersOfACallNothing,
 };
 
 struct Row {
@@ -33,6 +38,7 @@ struct Row {
   std::vector<unsigned char> code;
   bool r14_holds_the_return;
   Record record = Record::kNamedByTheBackChain;
+  bool entry_sp_in_f0 = false;  // f0 holds the stack pointer of the entry
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
@@ -49,6 +55,10 @@ class S390xFaultRules : public ::testing::TestWithParam<Row> {
     context.uc_mcontext.psw.addr = machine.code_address();
     context.uc_mcontext.gregs[15] = machine.at(kSp);
     context.uc_mcontext.gregs[14] = kLinkValue;
+    if (row.entry_sp_in_f0) {
+      const std::uintptr_t entry_sp = machine.at(kBackChain);
+      std::memcpy(&context.uc_mcontext.fpregs.fprs[0].d, &entry_sp, sizeof entry_sp);
+    }
     return context;
   }
 
@@ -61,8 +71,10 @@ TEST_P(S390xFaultRules, GiveTheRegistersAndTheReturnAddress) {
   EXPECT_EQ(reading.address, machine.code_address());
   EXPECT_EQ(reading.stack_pointer, machine.at(kSp));
   const std::uintptr_t record = row.record == Record::kNamedByTheBackChain ? machine.at(kBackChain)
-                                : row.record == Record::kSaveArea          ? machine.at(kSp)
-                                                                           : kLinkValue;
+                                : row.record == Record::kCallersOfACallNothing
+                                    ? machine.stack[kBackChain]
+                                : row.record == Record::kSaveArea ? machine.at(kSp)
+                                                                  : kLinkValue;
   EXPECT_EQ(reading.frame, record);
   EXPECT_EQ(reading.unframed_return, row.r14_holds_the_return ? kLinkValue : 0);
 }
@@ -113,13 +125,42 @@ INSTANTIATE_TEST_SUITE_P(
             false,
             Record::kSaveArea},
         Row{"AtTheStoreOfTheBackChain", {0xe3, 0xe0, 0xf0, 0x00, 0x00, 0x24}, false, Record::kCopy},
-        // A routine that calls nothing: ldgr %f0,%r15; lay; std %f0,0(%r15)
-        Row{"RefusedInARoutineThatCallsNothingBeforeItsAllocation",
-            {0xb3, 0xc1, 0x00, 0x0f, 0xe3, 0xf0, 0xff, 0x60, 0xff, 0x71, 0x60, 0x0f, 0xf0, 0x00},
-            false},
         // lay %r15,160(%r15): the stack given back
         Row{"RefusedAGivingBackOfTheStack",
             {0xe3, 0xf0, 0xf0, 0xa0, 0x00, 0x71, 0xe3, 0xe0, 0xf0, 0x00, 0x00, 0x24},
+            false},
+        // A routine that calls nothing: ldgr %f0,%r15; lay %r15,-168(%r15);
+        // std %f0,0(%r15); then its body (ahi %r1,1), and its end
+        // (lgdr %r15,%f0; br %r14)
+        Row{"InARoutineThatCallsNothingBeforeItsAllocation",
+            {0xb3, 0xc1, 0x00, 0x0f, 0xe3, 0xf0, 0xff, 0x58, 0xff, 0x71, 0x60, 0x00, 0xf0, 0x00},
+            true},
+        // The same with its end ahead: still before the allocation
+        Row{"InARoutineThatCallsNothingBeforeItsAllocationItsEndAhead",
+            {0xb3, 0xc1, 0x00, 0x0f, 0xe3, 0xf0, 0xff, 0x58, 0xff, 0x71,
+             0x60, 0x00, 0xf0, 0x00, 0xb3, 0xcd, 0x00, 0xf0, 0x07, 0xfe},
+            true},
+        Row{"InARoutineThatCallsNothingAtTheStoreOfItsBackChain",
+            {0x60, 0x00, 0xf0, 0x00},
+            true,
+            Record::kCallersOfACallNothing,
+            true},
+        Row{"InARoutineThatCallsNothingItsBody",
+            {0xa7, 0x1a, 0x00, 0x01, 0xb3, 0xcd, 0x00, 0xf0, 0x07, 0xfe},
+            true,
+            Record::kCallersOfACallNothing},
+        // j to its end: the jump followed
+        Row{"InARoutineThatCallsNothingAJumpToItsEnd",
+            {0xa7, 0xf4, 0x00, 0x04, 0x07, 0x00, 0x07, 0x00, 0xb3, 0xcd, 0x00, 0xf0, 0x07, 0xfe},
+            true,
+            Record::kCallersOfACallNothing},
+        // brasl %r14, then the end: a routine that calls
+        Row{"RefusedABodyWithACallBeforeTheEnd",
+            {0xc0, 0xe5, 0x00, 0x00, 0x00, 0x80, 0xb3, 0xcd, 0x00, 0xf0, 0x07, 0xfe},
+            false},
+        // lmg %r11,%r15,248(%r11): a routine that saved its registers
+        Row{"RefusedABodyThatLoadsItsRegistersBack",
+            {0xeb, 0xbf, 0xb0, 0xf8, 0x00, 0x04, 0xb3, 0xcd, 0x00, 0xf0, 0x07, 0xfe},
             false},
         // brasl %r14 before the allocation: another routine's
         Row{"RefusedAnAllocationPastACall",
