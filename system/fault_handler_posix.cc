@@ -43,8 +43,8 @@ uintptr_t address_of(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 // Whether the frame register's value can be a frame of code whose stack
 // pointer was `sp`: aligned, at or above the stack pointer, and within the
 // stack it runs on (the run-time library's own, or the program's, whose
-// frames are the entry's callees').  A C library routine may hold anything
-// there, such as an argument of a system call.
+// frames are the entry's and its callees').  A C library routine may hold
+// anything there, such as an argument of a system call.
 bool lies_on_the_stack(const void* frame, const void* sp) {
   const uintptr_t f = address_of(frame);
   if (frame == nullptr || f % alignof(void*) != 0 || f < address_of(sp)) {
@@ -53,7 +53,10 @@ bool lies_on_the_stack(const void* frame, const void* sp) {
   if (on_own_stack(sp)) {
     return on_own_stack(frame);
   }
-  return stack_top == nullptr || record_of_a_callee(frame, stack_top);
+  // The entry's own record is the frame register of a routine it calls, at
+  // that routine's first instructions.
+  return stack_top == nullptr || record_of_a_callee(frame, stack_top) ||
+         frame == frame_record_of(const_cast<void*>(stack_top));
 }
 
 // A frame record made up for a routine that the signal found without one
