@@ -262,6 +262,13 @@ void judge_stop(const Judge& j, std::uintptr_t at, const Moment& m, const StopRe
                                << testing::PrintToString(r.output);
   }
   if (!m.main_entered) {
+    // Once the handler is in place, the walk reaches the entry's own
+    // record, whose return address lies in the outermost call.
+    if (m.handler_ready) {
+      ASSERT_GE(report.lines.size(), 2u) << testing::PrintToString(r.output);
+      EXPECT_TRUE(j.start_up.holds(report.lines.back().address))
+          << "the walk does not end in the start-up code: " << testing::PrintToString(r.output);
+    }
     return;
   }
   // main is on the stack: the walk reaches it and ends at the start-up
