@@ -55,8 +55,10 @@ bool lies_on_the_stack(const void* frame, const void* sp) {
   }
   // The entry's own record is the frame register of a routine it calls, at
   // that routine's first instructions.
-  return stack_top == nullptr || record_of_a_callee(frame, stack_top) ||
-         frame == frame_record_of(const_cast<void*>(stack_top));
+  const void* const record = frame;
+  const void* const frame_address = stack_top;
+  return frame_address == nullptr || record_of_a_callee(record, frame_address) ||
+         record == frame_record_of(const_cast<void*>(frame_address));
 }
 
 // A frame record made up for a routine that the signal found without one

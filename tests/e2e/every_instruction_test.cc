@@ -161,7 +161,7 @@ Report report_after_main(const std::string& output, const std::string& undisturb
     if (output.compare(before, written, main_bytes) != 0) {
       continue;
     }
-    const Report report = parse_report(output.substr(0, before) + output.substr(before + written));
+    Report report = parse_report(output.substr(0, before) + output.substr(before + written));
     if (report.matched) {
       return report;
     }
@@ -432,7 +432,7 @@ TEST(SignalAtEveryInstruction, OfTheWindowsEndsEachRunAsItsMomentAsks) {
       }
     }
     for (const FirstEntry& e : road.entries) {
-      EXPECT_TRUE(!planned_once.count(e.address) || first_runs.count(e.address))
+      EXPECT_TRUE(!planned_once.contains(e.address) || first_runs.contains(e.address))
           << "the census saw no first run of $" << hex_of(e.address);
     }
     EXPECT_EQ(road.pending_after != 0, input.status != 0);

@@ -47,7 +47,7 @@ FrameCode frame_code() {
     }
   }
   for (const char* name : {"made", "released", "leaves", "calls"}) {
-    if (found.count(name) == 0) {
+    if (!found.contains(name)) {
       ADD_FAILURE() << path << " gives no form '" << name << "'";
       return forms;
     }

@@ -25,8 +25,6 @@
 #define GDB_DRIVER_PATH ""
 #endif
 
-extern char** environ;
-
 namespace e2e {
 
 namespace {
@@ -119,6 +117,7 @@ pid_t start_debugger(const std::string& dir, const std::string& name) {
 // debugger's log, when one does not finish its plan.
 bool run_plans(const std::string& dir, const std::vector<std::string>& names) {
   std::vector<pid_t> pids;
+  pids.reserve(names.size());
   for (const std::string& name : names) {
     pids.push_back(start_debugger(dir, name));
   }
@@ -228,7 +227,7 @@ std::vector<StopResult> run_stops(const GdbSetup& setup, const std::vector<Stop>
       StopResult& r = results[index];
       r.reached = number(found, "reached") != 0;
       r.killed = number(found, "killed") != 0;
-      r.status = status_of(found.count("status") != 0 ? found.at("status") : "");
+      r.status = status_of(found.contains("status") ? found.at("status") : "");
       r.output = read_file(dir.path() + "/" + std::to_string(index) + ".out");
       r.errors = read_file(dir.path() + "/" + std::to_string(index) + ".err");
       seen[index] = true;
