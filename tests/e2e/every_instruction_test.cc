@@ -299,9 +299,11 @@ void judge_stop(const Judge& j, std::uintptr_t at, const Moment& m, const StopRe
   }
 }
 
+// The debuggers side by side: as many as CTest gives the test processors
+// (tests/e2e/every_instruction.cmake), fewer on a smaller machine.
 int debuggers() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return static_cast<int>(std::clamp(cores / 2, 2U, 8U));
+  constexpr unsigned kProcessors = 4;
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, kProcessors));
 }
 
 TEST(SignalAtEveryInstruction, OfTheWindowsEndsEachRunAsItsMomentAsks) {
