@@ -11,11 +11,9 @@
 #include <vector>
 
 #include "tests/textio/stream_fixture.h"
-#include "textio/device.h"
 #include "textio/os.h"
 #include "textio/read.h"
 #include "textio/standard_streams.h"
-#include "textio/transfer.h"
 #include "textio/write.h"
 
 namespace {

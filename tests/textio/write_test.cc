@@ -10,7 +10,6 @@
 
 #include "tests/textio/stream_fixture.h"
 #include "textio/read.h"
-#include "textio/transfer.h"
 
 namespace {
 
