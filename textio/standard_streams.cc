@@ -20,6 +20,27 @@ OSHANDLE STDERRORHANDLE = UNUSEDHANDLE;
 
 LONGINT DEFAULTTEXTLINEBREAKSTYLE = 1;
 
+namespace {
+
+// Opens the record on the handle, whose device answer the caller has.
+void open_on_handle(TEXTREC& f, LONGINT mode, OSHANDLE handle, bool device) {
+  ASSIGN(f);
+  f.HANDLE = handle;
+  f.MODE = mode;
+  if (mode == MODEINPUT) {
+    f.TRANSFEROP = FILEREADFUNC;
+  } else if (mode == MODEOUTPUT) {
+    f.TRANSFEROP = FILEWRITEFUNC;
+    // On a terminal every line leaves as its line end is written; on a file
+    // or a pipe the buffer leaves only when it is full.
+    if (device) {
+      f.LINEFLUSHOP = FILEWRITEFUNC;
+    }
+  }
+}
+
+}  // namespace
+
 void ASSIGN(TEXTREC& f) {
   f = TEXTREC{};
   f.HANDLE = UNUSEDHANDLE;
@@ -39,19 +60,7 @@ void ASSIGN(TEXTREC& f) {
 }
 
 void OPENSTDIO(TEXTREC& f, LONGINT mode, OSHANDLE handle) {
-  ASSIGN(f);
-  f.HANDLE = handle;
-  f.MODE = mode;
-  if (mode == MODEINPUT) {
-    f.TRANSFEROP = FILEREADFUNC;
-  } else if (mode == MODEOUTPUT) {
-    f.TRANSFEROP = FILEWRITEFUNC;
-    // Asked once, here: on a terminal every line leaves as its line end is
-    // written; on a file or a pipe the buffer leaves only when it is full.
-    if (DO_ISDEVICE(handle)) {
-      f.LINEFLUSHOP = FILEWRITEFUNC;
-    }
-  }
+  open_on_handle(f, mode, handle, mode == MODEOUTPUT && DO_ISDEVICE(handle));
 }
 
 bool DO_ISDEVICE(OSHANDLE handle) { return os_is_char_device(handle); }
@@ -60,11 +69,17 @@ void SYSINITSTDIO() {
   STDINPUTHANDLE = os_std_handle(StdHandle::kInput);
   STDOUTPUTHANDLE = os_std_handle(StdHandle::kOutput);
   STDERRORHANDLE = os_std_handle(StdHandle::kError);
-  OPENSTDIO(INPUT, MODEINPUT, STDINPUTHANDLE);
-  OPENSTDIO(OUTPUT, MODEOUTPUT, STDOUTPUTHANDLE);
-  OPENSTDIO(ERROUTPUT, MODEOUTPUT, STDERRORHANDLE);
-  OPENSTDIO(STDOUT, MODEOUTPUT, STDOUTPUTHANDLE);
-  OPENSTDIO(STDERR, MODEOUTPUT, STDERRORHANDLE);
+  // One answer for each handle, which both streams on it take into their
+  // own records; a handle that serves as both (Windows may hand one to
+  // output and error alike) is asked once.
+  const bool output_device = DO_ISDEVICE(STDOUTPUTHANDLE);
+  const bool error_device =
+      STDERRORHANDLE == STDOUTPUTHANDLE ? output_device : DO_ISDEVICE(STDERRORHANDLE);
+  open_on_handle(INPUT, MODEINPUT, STDINPUTHANDLE, false);
+  open_on_handle(OUTPUT, MODEOUTPUT, STDOUTPUTHANDLE, output_device);
+  open_on_handle(ERROUTPUT, MODEOUTPUT, STDERRORHANDLE, error_device);
+  open_on_handle(STDOUT, MODEOUTPUT, STDOUTPUTHANDLE, output_device);
+  open_on_handle(STDERR, MODEOUTPUT, STDERRORHANDLE, error_device);
 }
 
 TEXTREC& get_input() { return INPUT; }

@@ -35,7 +35,8 @@ void OPENSTDIO(TEXTREC& f, LONGINT mode, OSHANDLE handle);
 // error report asks it again for the stream it writes to.
 bool DO_ISDEVICE(OSHANDLE handle);
 
-// Fetches the standard handles and opens the five streams on them.
+// Fetches the standard handles and opens the five streams on them, with one
+// device test for each output handle.
 void SYSINITSTDIO();
 
 // The streams that the program's reads and writes address.

@@ -28,7 +28,7 @@ HANDLE WINAPI fake_get_std_handle(DWORD which) {
     case STD_OUTPUT_HANDLE:
       return rtl::windows_handle(1);
     default:
-      return rtl::windows_handle(2);
+      return rtl::windows_handle(calls.error_is_output ? 1 : 2);
   }
 }
 
