@@ -22,11 +22,14 @@ LONGINT DEFAULTTEXTLINEBREAKSTYLE = 1;
 
 namespace {
 
-// Opens the record on the handle, whose device answer the caller has.
+// Opens the record on the handle, whose device answer the caller has.  The
+// mode is stored last, after a fence that keeps it there: a fault from
+// outside that starts the exit sequence while a stream opens finds the
+// stream closed, never open for output without the transfer that writing
+// it out calls.
 void open_on_handle(TEXTREC& f, LONGINT mode, OSHANDLE handle, bool device) {
   ASSIGN(f);
   f.HANDLE = handle;
-  f.MODE = mode;
   if (mode == MODEINPUT) {
     f.TRANSFEROP = FILEREADFUNC;
   } else if (mode == MODEOUTPUT) {
@@ -37,6 +40,8 @@ void open_on_handle(TEXTREC& f, LONGINT mode, OSHANDLE handle, bool device) {
       f.LINEFLUSHOP = FILEWRITEFUNC;
     }
   }
+  __atomic_signal_fence(__ATOMIC_SEQ_CST);
+  f.MODE = mode;
 }
 
 }  // namespace
