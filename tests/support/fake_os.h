@@ -77,6 +77,9 @@ struct FakeOs {
   bool repeat_input = false;
   // Handles that the device test reports as character devices.
   bool device[kMaxHandles] = {};
+  // Called inside each write, before it moves any byte: what a signal
+  // handler would find of the program's state while the write is under way.
+  void (*during_write)() = nullptr;
 
   FaultPlan read_plan;
   FaultPlan write_plan;

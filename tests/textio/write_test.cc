@@ -268,6 +268,39 @@ TEST_F(WriteTest, FailedOrShortWriteSetsWriteErrorAndEmptiesBuffer) {
   }
 }
 
+// The buffer counts as empty before its bytes are handed over, on every
+// road to the write: an exit sequence that a fault starts inside the call,
+// which never returns, finds nothing of them to write again.
+TEST_F(WriteTest, BufferCountsAsEmptyWhileItsBytesAreHandedOver) {
+  static rtl::LONGINT waiting_during_write = -1;
+  using Op = void (*)(rtl::TEXTREC&);
+  const struct {
+    const char* name;
+    bool device;
+    Op op;
+    const char* written;
+  } cases[] = {
+      {"flush", false, [](rtl::TEXTREC& f) { rtl::FLUSH(f); }, "abc"},
+      {"line end on a device", true, [](rtl::TEXTREC& f) { rtl::write_line_end(f); }, "abc\r\n"},
+      {"a full buffer", false,
+       [](rtl::TEXTREC& f) { rtl::write_string(f, text(std::string(254, 'd')), 0); }, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    os.clear();
+    os.set_device(1, c.device);
+    reset();
+    rtl::write_string(OUTPUT, text("abc"), 0);
+    waiting_during_write = -1;
+    os.during_write = [] { waiting_during_write = rtl::OUTPUT.BUFINDEX; };
+    c.op(OUTPUT);
+    EXPECT_EQ(os.write_calls, 1);
+    EXPECT_EQ(waiting_during_write, 0);
+    EXPECT_EQ(os.written(1), c.written != nullptr ? c.written : "abc" + std::string(253, 'd'));
+    EXPECT_EQ(INOUTRES, 0);
+  }
+}
+
 TEST_F(WriteTest, FailureInTheMiddleOfALongWriteDoesNotStopIt) {
   os.write_plan = {.fail_at = 1, .error = EIO};
   const std::string ten = "0123456789";
