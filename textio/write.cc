@@ -66,7 +66,11 @@ void write_string(TEXTREC& f, Text text, LONGINT width) {
   put_bytes(f, text.chars, text.length);
 }
 
-void write_signed_integer(TEXTREC& f, LONGINT value, LONGINT width) {
+namespace {
+
+// Either form of INT_STR, by the value's type, then write string.
+template <typename Value>
+void write_integer(TEXTREC& f, Value value, LONGINT width) {
   if (INOUTRES != 0) {
     return;
   }
@@ -75,13 +79,14 @@ void write_signed_integer(TEXTREC& f, LONGINT value, LONGINT width) {
   write_string(f, text, width);
 }
 
+}  // namespace
+
+void write_signed_integer(TEXTREC& f, LONGINT value, LONGINT width) {
+  write_integer(f, value, width);
+}
+
 void write_unsigned_integer(TEXTREC& f, LONGWORD value, LONGINT width) {
-  if (INOUTRES != 0) {
-    return;
-  }
-  SHORTSTRING<255> text;
-  INT_STR(value, text);
-  write_string(f, text, width);
+  write_integer(f, value, width);
 }
 
 void write_line_end(TEXTREC& f) {
