@@ -2,7 +2,7 @@
 #include <unistd.h>
 
 #include "report/program_file.h"
-#include "textio/os.h"
+#include "textio/call_frame.h"
 
 namespace rtl {
 
