@@ -25,8 +25,10 @@ if [[ $recipe != "$listed" ]]; then
     "[$(paste -sd' ' <<<"$listed")]"
   failed=1
 fi
-# What arch/arch.cmake builds or reads from the folder.
-built=$(grep -oE '\b[a-z_]+\.(S|cmake)\b' arch/arch.cmake | grep -v '^platforms\.cmake$' | sort -u)
+# What arch/arch.cmake builds or reads from the folder: the names on its
+# lines of code, its comments aside.
+built=$(sed -E 's/(^|[[:space:]])#.*//' arch/arch.cmake | grep -oE '\b[a-z_]+\.(S|cmake)\b' |
+  grep -v '^platforms\.cmake$' | sort -u)
 for file in $built; do
   if ! grep -qx "$file" <<<"$recipe"; then
     echo "arch/arch.cmake uses $file, which the recipe does not name"
