@@ -16,7 +16,7 @@ recipe=$(awk '/^## Adding a processor/ { on = 1; next }
               on && /^\| `/ { split($0, cells, "|"); print cells[2] }' docs/building.md |
   grep -o '`[^`]*`' | tr -d '`' | sort -u)
 # The list at the top of arch/arch.cmake: the first word of its lines.
-listed=$(awk '/^#   [A-Za-z_]+\.(h|S|cmake) / { print $2 } !/^#/ { exit }' arch/arch.cmake | sort -u)
+listed=$(awk '/^#   [A-Za-z_]+\.[A-Za-z]+ / { print $2 } !/^#/ { exit }' arch/arch.cmake | sort -u)
 if [[ -z $recipe || -z $listed ]]; then
   echo "no list found: docs/building.md [$recipe], arch/arch.cmake [$listed]"
   exit 1
