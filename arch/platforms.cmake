@@ -6,8 +6,9 @@
 #                                     processor (tests/platforms)
 #   set(SOMMA_FRAME_OPTIONS ...)      compile options that the frame record
 #                                     needs, for every row of the folder: the
-#                                     program's and the run-time library's
-#                                     compiles alone, never the C library's
+#                                     compiles of the program, the run-time
+#                                     library and the tests built on it, never
+#                                     the C library's or libbacktrace's
 #   somma_platform(<Debian architecture>
 #     GNU <triple>         Debian's cross compiler (g++-<triple>) and the root
 #                          of its C library, /usr/<triple>
