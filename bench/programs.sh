@@ -19,22 +19,18 @@
 #
 # The release build is the machine's own, linked against musl as shipped;
 # its somma_glibc is the same program on the system C library
-# (program/CMakeLists.txt).  A program's counts move with the length of its
-# name: a C library's start-up reads the name, and the strings that the
-# kernel puts at the top of the stack move its start within its page.  WORK
-# is therefore a folder whose name has the same length in every measurement
-# (bench_work_dir's), and the programs run from there.
+# (program/CMakeLists.txt).  A program's counts move with its name: a C
+# library's start-up reads it (musl's takes more instructions for each "/"
+# in it), and the strings that the kernel puts at the top of the stack move
+# the stack's start within its page.  WORK is therefore a folder whose name
+# has the same shape in every measurement (bench_work_dir's), and the
+# programs run from there.
 
-# Makes the folder WORK for bench_programs and prints its name: on a memory
-# file system when there is one, so that the disk's file system does not
-# time itself into a run, else under /tmp (whatever TMPDIR says); a name of
-# 25 bytes either way.
+# Makes the folder WORK for bench_programs and prints its name, one of the
+# same shape in every measurement: under /tmp, whatever TMPDIR says, and as
+# long as mktemp makes it.
 bench_work_dir() {
-  if [[ -d /dev/shm && -w /dev/shm ]]; then
-    mktemp -d /dev/shm/somma-run.XXXXXX
-  else
-    mktemp -d /tmp/somma-run.XXXXXXXXXX
-  fi
+  mktemp -d /tmp/somma-run.XXXXXXXXXX
 }
 
 bench_programs() {
