@@ -16,6 +16,13 @@
 #   bench_input[NAME]        the input file
 #   bench_path[NAME]         the program, in WORK
 #   bench_label[NAME]        how a table names it
+#   bench_steady[NAME]       1 when its counts are the same on every machine
+#                            of this kind, 0 when they move with the machine's
+#                            state: a dynamically linked program's loader
+#                            reads the system's library cache
+#                            (/etc/ld.so.cache), which every package installed
+#                            changes, and the program's count of instructions
+#                            with it
 #
 # The release build is the machine's own, linked against musl as shipped;
 # its somma_glibc is the same program on the system C library
@@ -67,24 +74,25 @@ bench_programs() {
   printf 'abc\n-7\n2147483647\n1\n-300\n45678\n0\n-2147483648\n99\n123456789\n\n' >"$work/error.txt"
 
   bench_names=()
-  declare -gA bench_status=() bench_input=() bench_path=() bench_label=()
-  local name status input path label
-  while IFS='|' read -r name status input path label; do
+  declare -gA bench_status=() bench_input=() bench_path=() bench_label=() bench_steady=()
+  local name status input path steady label
+  while IFS='|' read -r name status input path steady label; do
     bench_names+=("$name")
     bench_status[$name]=$status
     bench_input[$name]=$work/$input.txt
     bench_path[$name]=$work/$path
     bench_label[$name]=$label
+    bench_steady[$name]=$steady
   done <<EOF
-somma|0|normal|somma|somma (musl)
-somma_abc|106|error|somma|somma with \`abc\` as the first number (the report)
-somma_glibc|0|normal|somma_glibc|somma against the system C library (\`-DSOMMA_MUSL=OFF\`)
-somma_glibc_abc|106|error|somma_glibc|the same, with \`abc\`
-printf_sum|0|normal|printf_sum|the same job in C with stdio, dynamically linked
-raw_sum|0|normal|raw_sum|the same job in C with raw \`read\`/\`write\`, static
-nothing|0|normal|nothing|a static C program that does nothing, system C library
-nothing_musl|0|normal|nothing_musl|the same against musl
-kernel_floor|0|normal|kernel_floor|the kernel floor
+somma|0|normal|somma|1|somma (musl)
+somma_abc|106|error|somma|1|somma with \`abc\` as the first number (the report)
+somma_glibc|0|normal|somma_glibc|1|somma against the system C library (\`-DSOMMA_MUSL=OFF\`)
+somma_glibc_abc|106|error|somma_glibc|1|the same, with \`abc\`
+printf_sum|0|normal|printf_sum|0|the same job in C with stdio, dynamically linked
+raw_sum|0|normal|raw_sum|1|the same job in C with raw \`read\`/\`write\`, static
+nothing|0|normal|nothing|1|a static C program that does nothing, system C library
+nothing_musl|0|normal|nothing_musl|1|the same against musl
+kernel_floor|0|normal|kernel_floor|1|the kernel floor
 EOF
 
   # The same bytes from all four summing programs on the normal input.
