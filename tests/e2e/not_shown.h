@@ -109,20 +109,19 @@ inline constexpr Limit kSanitizersRunOnFramesOfTheirOwn{
         "that stops short of main; the shipped static program shows the case"};
 
 // Under qemu-user a signal from outside at a random moment of the start
-// shows, now and then, what the native runs never do: in 6 runs of every
-// suite, 4 had one run of 40 fail, twice on 32-bit ARM and once on RISC-V
-// at a routine's entry (since mended in their folders), and once on
-// AArch64 with status 216 and nothing written, not yet understood.  The emulator delivers a signal
-// between its translated blocks, not at an instruction of the program's own choosing.
+// now and then gives what no native run shows: on AArch64, status 216 with
+// nothing written (one run in 6 runs of the suite, of 40 each), whose cause
+// no run has shown.  The emulator delivers a signal between its translated
+// blocks, not at an instruction of the program's own choosing.
 inline constexpr Limit kEmulatorDeliversSignalsItsOwnWay{
     .under_emulator =
         "qemu-user delivers a signal from outside between its translated blocks; at random "
-        "moments of the start one run of 40 in about every suite run failed in a way that no "
-        "native run shows (measured: in 4 of 6 runs of every suite)"};
+        "moments of the start a run now and then ends in a way that no native run shows (on "
+        "AArch64: status 216, nothing written)"};
 
 // Under a run of every suite side by side, Ctrl-C at the 64-bit program's
-// console ended it killed by SIGKILL in 3 of 7 full runs (Wine's
-// 64-bit side; the test's own deadline was not reached); run alone, and for
+// console now and then ends it killed by SIGKILL, from Wine's 64-bit side
+// and before the test's own deadline (3 of 7 full runs); run alone, and for
 // the 32-bit program, it ends with STATUS_CONTROL_C_EXIT.
 inline constexpr Limit kWine64KillsOnCtrlCUnderLoad{
     .under_wine64 =
