@@ -13,8 +13,9 @@
 // error kFaultError.  The handler never runs the exit sequence inside the
 // exception dispatch: it rewrites the faulting context and lets Windows
 // resume the thread, either at the exit of the report's frame walk (a fault
-// while the walk reads a frame) or in report_fault on a stack of its own (a
-// fault anywhere else, the stack itself perhaps overflowed).  So every fault
+// while the walk reads a frame) or in report_fault on the run-time
+// library's own stack (a fault anywhere else, the stack itself perhaps
+// overflowed).  So every fault
 // reaches the filter as a first fault, never as one nested inside it.  A
 // fault of a report's own starts the exit sequence anew at the top of that
 // stack, up to kMaxFaultExits of them.
@@ -23,16 +24,24 @@
 // SIGILL sent from outside) is kOtherExceptionStatus, and ends the process
 // at once, nothing more written: several of them cannot be resumed at all.
 //
-// The process ends from the filter itself whenever resuming could fault
-// again without end: at the bound of exit sequences, after as many faults in
-// the frame walk as the walks of those sequences, and for the exceptions
-// above.  It then calls TerminateProcess at the address that the start-up
-// read from the import address table into memory of the process's own
-// (and reads the status in force the same way):
-// Wine maps the table's page from the program's file, and a file truncated
-// while the program runs takes that page with it (Linux lets a mapped file
-// shrink), and with it every call of kernel32 made the ordinary way.
+// Everything the handler reads and writes lies on pages of its own
+// (own_pages_windows.h), on the stack, or in the thread's own record, so a
+// fault of any page of the program's data cannot make it fault in turn:
+// not its counters, not the walk's guard, not the calls it makes.  It ends
+// the process itself whenever resuming could fault again without end: at
+// the bound of exit sequences, after as many faults in the frame walk as
+// the walks of those sequences, and for the exceptions above.  It then
+// calls TerminateProcess at the address that install_fault_handler read
+// from the import address table into those pages: Wine maps the table's
+// page from the program's file, and a file truncated while the program
+// runs takes that page with it (Linux lets a mapped file shrink), and with
+// it every call of kernel32 made the ordinary way.  The status it ends
+// with is the one in force, read only where its page can be read.
+#include <windows.h>
+
 #include "arch/context_windows.h"
+#include "report/own_pages_windows.h"
+#include "report/own_stack.h"
 #include "report/walk_guard.h"
 #include "report/walk_guard_windows.h"
 #include "system/error.h"
@@ -47,16 +56,31 @@ namespace {
 // number for an exception it does not otherwise name.
 constexpr UINT kOtherExceptionStatus = 217;
 
-LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr;
+struct HandlerState {
+  // Set by install_fault_handler, before any exception: the calls the
+  // handler makes, where the status in force lies, the top of the stack it
+  // resumes a thread on.  64-bit code would reach another file's variable
+  // through a pointer that the image keeps in its read-only data, a page
+  // that may be gone too.
+  BOOL(WINAPI* terminate_process)(HANDLE, UINT);
+  SIZE_T(WINAPI* virtual_query)(LPCVOID, PMEMORY_BASIC_INFORMATION, SIZE_T);
+  HANDLE process;
+  const LONGINT* status_in_force;
+  char* stack_top;
+  LPTOP_LEVEL_EXCEPTION_FILTER previous_filter;
+  PVOID vectored_handler;
+  // Exit sequences that faults have started, and faults that ended a frame
+  // walk.  Each exit sequence walks the frames once, the first error's too.
+  int fault_exits;
+  int walk_faults;
+  // Where the last fault outside the walk was.
+  void* fault_address;
+  void* fault_frame;
+};
 
-alignas(16) char fault_stack[64 * 1024];
-void* fault_address = nullptr;
-void* fault_frame = nullptr;
+OwnPages<HandlerState> handler;
 
-// Exit sequences that faults have started, and faults that ended a frame
-// walk.  Each exit sequence walks the frames once, the first error's too.
-int fault_exits = 0;
-int walk_faults = 0;
+HandlerState& state() { return handler.value; }
 
 bool is_fault(DWORD code) {
   return code == EXCEPTION_ACCESS_VIOLATION || code == EXCEPTION_IN_PAGE_ERROR ||
@@ -64,21 +88,31 @@ bool is_fault(DWORD code) {
 }
 
 // Where a fault outside the walk resumes: called by no one, entered with a
-// nil return address on fault_stack.
-[[noreturn]] void report_fault() { HANDLEERRORADDRFRAME(kFaultError, fault_address, fault_frame); }
+// nil return address on the own stack.
+[[noreturn]] void report_fault() {
+  const HandlerState& s = state();
+  HANDLEERRORADDRFRAME(kFaultError, s.fault_address, s.fault_frame);
+}
 
-// Set by install_fault_handler, before any fault, in this file's own
-// storage: 64-bit code reaches another file's variable through a pointer
-// that the image keeps in its read-only data, a page that may be gone too.
-BOOL(WINAPI* terminate_process)(HANDLE, UINT) = nullptr;
-HANDLE this_process = nullptr;
-const LONGINT* status_in_force = nullptr;
+bool readable(const MEMORY_BASIC_INFORMATION& region) {
+  constexpr DWORD kReadable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                              PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+  return region.State == MEM_COMMIT && (region.Protect & kReadable) != 0 &&
+         (region.Protect & PAGE_GUARD) == 0;
+}
 
-// Ends the process from inside the filter with the status in force, or with
-// `status` while none is: no exit sequence, no library code.
+// Ends the process from inside the filter with the status in force, or
+// with `status` while none is, or where none can be read: no exit
+// sequence, no library code.
 [[noreturn]] void end_now(UINT status) {
-  const auto in_force = static_cast<UINT>(*status_in_force);
-  terminate_process(this_process, in_force != 0 ? in_force : status);
+  const HandlerState& s = state();
+  MEMORY_BASIC_INFORMATION region;
+  if (s.virtual_query(s.status_in_force, &region, sizeof region) == sizeof region &&
+      readable(region)) {
+    const auto in_force = static_cast<UINT>(*s.status_in_force);
+    status = in_force != 0 ? in_force : status;
+  }
+  s.terminate_process(s.process, status);
   // TerminateProcess does not return when it ends its own process.
   __builtin_trap();
 }
@@ -88,29 +122,28 @@ const LONGINT* status_in_force = nullptr;
 // informational ones (a debug string's) go on as they would.
 bool ends_the_run(DWORD code) { return (code & 0x80000000U) != 0; }
 
-PVOID vectored_handler = nullptr;
-
 LONG WINAPI on_fault(EXCEPTION_POINTERS* info) {
+  HandlerState& s = state();
   const DWORD code = info->ExceptionRecord->ExceptionCode;
   if (!is_fault(code)) {
     end_now(kOtherExceptionStatus);
   }
   CONTEXT& context = *info->ContextRecord;
   if (walk_guarded()) {
-    if (walk_faults > kMaxFaultExits) {
+    if (s.walk_faults > kMaxFaultExits) {
       end_now(kFaultError);
     }
-    walk_faults = walk_faults + 1;
+    s.walk_faults = s.walk_faults + 1;
     resume_at_walk_exit(context);
     return EXCEPTION_CONTINUE_EXECUTION;
   }
-  if (fault_exits >= kMaxFaultExits) {
+  if (s.fault_exits >= kMaxFaultExits) {
     end_now(kFaultError);
   }
-  fault_exits = fault_exits + 1;
-  fault_address = context_address(context);
-  fault_frame = context_frame(context);
-  resume_in_call(context, report_fault, fault_stack + sizeof fault_stack);
+  s.fault_exits = s.fault_exits + 1;
+  s.fault_address = context_address(context);
+  s.fault_frame = context_frame(context);
+  resume_in_call(context, report_fault, s.stack_top);
   return EXCEPTION_CONTINUE_EXECUTION;
 }
 
@@ -124,21 +157,27 @@ LONG WINAPI on_exception(EXCEPTION_POINTERS* info) {
 }  // namespace
 
 void install_fault_handler(const void* /*stack_top*/) {
-  terminate_process = TerminateProcess;
-  this_process = GetCurrentProcess();
-  status_in_force = &operatingsystem_result;
-  previous_filter = SetUnhandledExceptionFilter(on_fault);
+  HandlerState& s = state();
+  s.terminate_process = TerminateProcess;
+  s.virtual_query = VirtualQuery;
+  s.process = GetCurrentProcess();
+  s.status_in_force = &operatingsystem_result;
+  s.stack_top = own_stack_base() + kOwnStackSize;
+  s.fault_exits = 0;
+  s.walk_faults = 0;
+  s.previous_filter = SetUnhandledExceptionFilter(on_fault);
   if constexpr (kVectoredFaultHandler) {
-    vectored_handler = AddVectoredExceptionHandler(1, on_exception);
+    s.vectored_handler = AddVectoredExceptionHandler(1, on_exception);
   }
 }
 
 void withdraw_fault_handler() {
+  HandlerState& s = state();
   if constexpr (kVectoredFaultHandler) {
-    RemoveVectoredExceptionHandler(vectored_handler);
-    vectored_handler = nullptr;
+    RemoveVectoredExceptionHandler(s.vectored_handler);
+    s.vectored_handler = nullptr;
   }
-  SetUnhandledExceptionFilter(previous_filter);
+  SetUnhandledExceptionFilter(s.previous_filter);
 }
 
 }  // namespace rtl

@@ -1,0 +1,147 @@
+// A fault of every page of the program's data while the Windows program
+// waits, through the faulty copy (fault_settings.h): each run ends with
+// run-time error 216 through the exit sequence, or, at the bound of exit
+// sequences, with the status in force and nothing more written: never with
+// 0 for a run that failed, nor with a status of the system's own.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "report_check.h"
+#include "run_program.h"
+
+namespace e2e {
+namespace {
+
+// The library's own storage, which the fault handler and the walk's guard
+// keep their state in and the handler resumes a thread on: each on pages
+// that hold nothing else (report/own_pages_windows.h).
+const char* const kOwnPages[] = {
+    E2E_SYMBOL_PREFIX "_ZN3rtl12_GLOBAL__N_17handlerE",
+    E2E_SYMBOL_PREFIX "_ZN3rtl12_GLOBAL__N_15guardE",
+    E2E_SYMBOL_PREFIX "_ZN3rtl12_GLOBAL__N_19own_stackE",
+};
+
+constexpr std::uintptr_t kPage = 4096;
+
+struct DataSymbol {
+  std::uintptr_t address;
+  char type;
+  std::string name;
+};
+
+// The data symbols of the program's file: its data and zeroed data (d, b),
+// its read-only data (r) and its import table (I), as nm lists them,
+// without the names of the sections that each object file brought
+// (".bss", ".rdata$zzz"), which stand where the objects of that file begin.
+std::vector<DataSymbol> data_symbols(const std::string& program) {
+  std::vector<DataSymbol> symbols;
+  std::istringstream lines(tool(NM_PATH, {"-n", "--defined-only", program}));
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string address;
+    std::string type;
+    std::string name;
+    if (fields >> address >> type >> name && type.size() == 1 &&
+        std::string("bBdDrRI").find(type[0]) != std::string::npos &&
+        (name[0] != '.' || name.rfind(".refptr.", 0) == 0)) {
+      symbols.push_back(
+          {static_cast<std::uintptr_t>(std::stoull(address, nullptr, 16)), type[0], name});
+    }
+  }
+  return symbols;
+}
+
+// Each page of the program's data where a symbol of it begins, with
+// whether the page may be written: every page that the program's data can
+// lie on, apart from the library's own.  Each of the library's own objects
+// must begin a page that no other symbol shares.
+std::map<std::uintptr_t, bool> data_pages(const std::string& program) {
+  const std::set<std::string> own(std::begin(kOwnPages), std::end(kOwnPages));
+  const std::vector<DataSymbol> symbols = data_symbols(program);
+  std::set<std::uintptr_t> own_pages;
+  for (const DataSymbol& s : symbols) {
+    if (own.contains(s.name)) {
+      EXPECT_EQ(s.address % kPage, 0u) << s.name << " does not begin a page";
+      own_pages.insert(s.address / kPage * kPage);
+    }
+  }
+  EXPECT_EQ(own_pages.size(), own.size()) << "not every one of the library's own objects found";
+  std::map<std::uintptr_t, bool> pages;
+  for (const DataSymbol& s : symbols) {
+    if (own.contains(s.name)) {
+      continue;
+    }
+    const std::uintptr_t page = s.address / kPage * kPage;
+    EXPECT_FALSE(own_pages.contains(page)) << s.name << " lies on a page of the library's own";
+    pages[page] = pages[page] || s.type == 'b' || s.type == 'B' || s.type == 'd' || s.type == 'D';
+  }
+  return pages;
+}
+
+// What the run wrote, the page faulting under it: the whole normal output
+// with status 0, where the run never touches the page, or status 216 with
+// reports of run-time error 216 and nothing else (after the prompt, when
+// that was written out), in full or as far as their own data lets them.
+void expect_ended_by_the_fault(const RunResult& r) {
+  const std::string normal = kPromptLine + result_line(55);
+  if (r.status == 0) {
+    EXPECT_EQ(r.output, normal);
+    return;
+  }
+  EXPECT_EQ(r.status, 216);
+  std::string rest = r.output;
+  if (const std::size_t prompt = rest.find(kPromptLine); prompt != std::string::npos) {
+    rest.erase(prompt, kPromptLine.size());
+  }
+  const std::string hex = "\\$[0-9A-F]{" + std::to_string(kAddressDigits) + "}";
+  const std::regex report_line("Runtime error 216 at " + hex + "|  " + hex +
+                               "(  main,  line [0-9]+ of main\\.cc)?|");
+  std::istringstream lines(rest);
+  std::string line;
+  while (std::getline(lines, line)) {
+    ASSERT_FALSE(line.empty() || line.back() != '\r') << testing::PrintToString(r.output);
+    line.pop_back();
+    EXPECT_TRUE(std::regex_match(line, report_line))
+        << testing::PrintToString(line) << " in " << testing::PrintToString(r.output);
+  }
+}
+
+// Each page of the program's data made no-access, or read-only, while the
+// program waits in its first read.
+void sweep_data_pages(bool read_only) {
+  const std::map<std::uintptr_t, bool> pages = data_pages(SOMMA_FAULTY_PATH);
+  ASSERT_FALSE(pages.empty());
+  for (const auto& [page, writable] : pages) {
+    if (read_only && !writable) {
+      continue;  // read-only already: the run does not notice
+    }
+    std::ostringstream hex;
+    hex << std::hex << page;
+    SCOPED_TRACE("page " + hex.str());
+    RunOptions options;
+    options.program = SOMMA_FAULTY_PATH;
+    options.env = {"SOMMA_TEST_PROTECT_AT=1", "SOMMA_TEST_PROTECT_PAGE=" + hex.str()};
+    if (read_only) {
+      options.env.emplace_back("SOMMA_TEST_PROTECT_READ_ONLY=1");
+    }
+    options.input = "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n";
+    options.in = Via::kFile;
+    expect_ended_by_the_fault(run_program(options));
+  }
+}
+
+TEST(DataPageFault, NoAccessEndsTheRunWith216) { sweep_data_pages(false); }
+
+TEST(DataPageFault, ReadOnlyEndsTheRunWith216) { sweep_data_pages(true); }
+
+}  // namespace
+}  // namespace e2e
