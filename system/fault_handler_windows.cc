@@ -5,38 +5,35 @@
 // has handled, where a vectored handler would also see the first-chance
 // exceptions that code inside Windows raises and handles itself; it is not
 // called while a debugger is attached, which then sees the exception, as it
-// should.  Every exception that reaches it ends the run: none goes on to the
-// system's debugger, which under Wine spins at full speed until it is
-// killed.
+// should.  Every exception that reaches it ends the run through the exit
+// sequence, so that what the program wrote is written out.
 //
 // A fault (what SIGSEGV and SIGBUS stand for on POSIX systems) is run-time
-// error kFaultError.  The handler never runs the exit sequence inside the
-// exception dispatch: it rewrites the faulting context and lets Windows
-// resume the thread, either at the exit of the report's frame walk (a fault
-// while the walk reads a frame) or in report_fault on the run-time
-// library's own stack (a fault anywhere else, the stack itself perhaps
-// overflowed).  So every fault
-// reaches the filter as a first fault, never as one nested inside it.  A
-// fault of a report's own starts the exit sequence anew at the top of that
-// stack, up to kMaxFaultExits of them.
-//
-// Every other exception (Wine raises one for SIGABRT, SIGFPE, SIGTRAP and
-// SIGILL sent from outside) is kOtherExceptionStatus, and ends the process
-// at once, nothing more written: several of them cannot be resumed at all.
+// error kFaultError; every other exception (Wine raises one for SIGABRT,
+// SIGFPE and SIGTRAP sent from outside, and for SIGSEGV and SIGILL outside
+// a read) is run-time error kOtherExceptionError.  The handler never runs
+// the exit sequence inside the exception dispatch: it rewrites the context
+// and lets Windows resume the thread, either at the exit of the report's
+// frame walk (a fault while the walk reads a frame) or in report_exception
+// on the run-time library's own stack (any other exception, the stack
+// itself perhaps overflowed).  So every exception reaches the filter as a
+// first one, never as one nested inside it.  An exception of a report's own
+// starts the exit sequence anew at the top of that stack, up to
+// kMaxFaultExits of them in all.
 //
 // Everything the handler reads and writes lies on pages of its own
 // (own_pages_windows.h), on the stack, or in the thread's own record, so a
 // fault of any page of the program's data cannot make it fault in turn:
 // not its counters, not the walk's guard, not the calls it makes.  It ends
 // the process itself whenever resuming could fault again without end: at
-// the bound of exit sequences, after as many faults in the frame walk as
-// the walks of those sequences, and for the exceptions above.  It then
-// calls TerminateProcess at the address that install_fault_handler read
-// from the import address table into those pages: Wine maps the table's
-// page from the program's file, and a file truncated while the program
-// runs takes that page with it (Linux lets a mapped file shrink), and with
-// it every call of kernel32 made the ordinary way.  The status it ends
-// with is the one in force, read only where its page can be read.
+// the bound of exit sequences, and after as many faults in the frame walk
+// as the walks of those sequences.  It then calls TerminateProcess at the address
+// that install_fault_handler read from the import address table into those
+// pages: Wine maps the table's page from the program's file, and a file
+// truncated while the program runs takes that page with it, and with it
+// every call of kernel32 made the ordinary way.  The status it ends with is
+// the one in force, read only where its page can be read.
+#include <stdint.h>
 #include <windows.h>
 
 #include "arch/context_windows.h"
@@ -52,9 +49,9 @@ namespace rtl {
 
 namespace {
 
-// The status of an exception that is no fault: the run-time library's
-// number for an exception it does not otherwise name.
-constexpr UINT kOtherExceptionStatus = 217;
+// The run-time library's number for an exception that it does not
+// otherwise name.
+constexpr uint16_t kOtherExceptionError = 217;
 
 struct HandlerState {
   // Set by install_fault_handler, before any exception: the calls the
@@ -69,13 +66,16 @@ struct HandlerState {
   char* stack_top;
   LPTOP_LEVEL_EXCEPTION_FILTER previous_filter;
   PVOID vectored_handler;
-  // Exit sequences that faults have started, and faults that ended a frame
-  // walk.  Each exit sequence walks the frames once, the first error's too.
-  int fault_exits;
+  // Exit sequences that exceptions have started, and faults that ended a
+  // frame walk.  Each exit sequence walks the frames once, the first
+  // error's too.
+  int exits;
   int walk_faults;
-  // Where the last fault outside the walk was.
-  void* fault_address;
-  void* fault_frame;
+  // The run-time error of the exit sequence that the last exception
+  // started, and where it was.
+  uint16_t error;
+  void* address;
+  void* frame;
 };
 
 OwnPages<HandlerState> handler;
@@ -87,11 +87,11 @@ bool is_fault(DWORD code) {
          code == EXCEPTION_DATATYPE_MISALIGNMENT || code == EXCEPTION_STACK_OVERFLOW;
 }
 
-// Where a fault outside the walk resumes: called by no one, entered with a
-// nil return address on the own stack.
-[[noreturn]] void report_fault() {
+// Where an exception outside the walk resumes: called by no one, entered
+// with a nil return address on the own stack.
+[[noreturn]] void report_exception() {
   const HandlerState& s = state();
-  HANDLEERRORADDRFRAME(kFaultError, s.fault_address, s.fault_frame);
+  HANDLEERRORADDRFRAME(s.error, s.address, s.frame);
 }
 
 bool readable(const MEMORY_BASIC_INFORMATION& region) {
@@ -117,18 +117,32 @@ bool readable(const MEMORY_BASIC_INFORMATION& region) {
   __builtin_trap();
 }
 
-// The exceptions that a vectored handler takes: those of error or warning
-// severity (a fault, a breakpoint, Wine's for its signals).  The
-// informational ones (a debug string's) go on as they would.
-bool ends_the_run(DWORD code) { return (code & 0x80000000U) != 0; }
+uintptr_t address_of(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
+// The frame register of the context, where it can be a frame of the code
+// that ran: aligned, at or above the stack pointer, and below the top of
+// the stack it ran on, the thread's own or the run-time library's.
+// Elsewhere (the register of code that keeps no frame in it, an exception
+// raised by Wine for a signal), nil: the report then names no caller.
+void* frame_of(const CONTEXT& context) {
+  void* const frame = context_frame(context);
+  const uintptr_t f = address_of(frame);
+  void* const stack = context_stack(context);
+  if (frame == nullptr || f % alignof(void*) != 0 || f < address_of(stack)) {
+    return nullptr;
+  }
+  const uintptr_t top = address_of(on_own_stack(stack) ? state().stack_top : thread_stack_top());
+  return f < top ? frame : nullptr;
+}
 
 LONG WINAPI on_fault(EXCEPTION_POINTERS* info) {
   HandlerState& s = state();
   const DWORD code = info->ExceptionRecord->ExceptionCode;
-  if (!is_fault(code)) {
-    end_now(kOtherExceptionStatus);
-  }
+  const bool fault = is_fault(code);
   CONTEXT& context = *info->ContextRecord;
+  // Whatever comes while the walk reads the frames ends the walk, and the
+  // report goes on: an exception resumed elsewhere on the own stack would
+  // overwrite the frames that the walk returns to.
   if (walk_guarded()) {
     if (s.walk_faults > kMaxFaultExits) {
       end_now(kFaultError);
@@ -137,15 +151,26 @@ LONG WINAPI on_fault(EXCEPTION_POINTERS* info) {
     resume_at_walk_exit(context);
     return EXCEPTION_CONTINUE_EXECUTION;
   }
-  if (s.fault_exits >= kMaxFaultExits) {
-    end_now(kFaultError);
+  const uint16_t error = fault ? kFaultError : kOtherExceptionError;
+  if (s.exits >= kMaxFaultExits) {
+    end_now(error);
   }
-  s.fault_exits = s.fault_exits + 1;
-  s.fault_address = context_address(context);
-  s.fault_frame = context_frame(context);
-  resume_in_call(context, report_fault, s.stack_top);
+  s.exits = s.exits + 1;
+  s.error = error;
+  s.address = context_address(context);
+  s.frame = frame_of(context);
+  // Some exceptions are raised as ones that cannot be resumed (Wine's for
+  // SIGABRT): the thread does not resume where they were raised, but in
+  // the exit sequence, which is no return into what raised them.
+  info->ExceptionRecord->ExceptionFlags &= ~DWORD{EXCEPTION_NONCONTINUABLE};
+  resume_in_call(context, report_exception, s.stack_top);
   return EXCEPTION_CONTINUE_EXECUTION;
 }
+
+// The exceptions that a vectored handler takes: those of error or warning
+// severity (a fault, a breakpoint, Wine's for its signals).  The
+// informational ones (a debug string's) go on as they would.
+bool ends_the_run(DWORD code) { return (code & 0x80000000U) != 0; }
 
 LONG WINAPI on_exception(EXCEPTION_POINTERS* info) {
   if (!ends_the_run(info->ExceptionRecord->ExceptionCode)) {
@@ -163,7 +188,7 @@ void install_fault_handler(const void* /*stack_top*/) {
   s.process = GetCurrentProcess();
   s.status_in_force = &operatingsystem_result;
   s.stack_top = own_stack_base() + kOwnStackSize;
-  s.fault_exits = 0;
+  s.exits = 0;
   s.walk_faults = 0;
   s.previous_filter = SetUnhandledExceptionFilter(on_fault);
   if constexpr (kVectoredFaultHandler) {

@@ -1,8 +1,11 @@
-// A fault of every page of the program's data while the Windows program
-// waits, through the faulty copy (fault_settings.h): each run ends with
-// run-time error 216 through the exit sequence, or, at the bound of exit
-// sequences, with the status in force and nothing more written: never with
-// 0 for a run that failed, nor with a status of the system's own.
+// The Windows program under every exception, through the faulty copy
+// (fault_settings.h): each kind the fault handler tells apart raised at a
+// read and after the last line, a fault of every page of the program's
+// data while it waits, and a console control event.  Each run ends through
+// the exit sequence with the run-time error of its kind, what the program
+// wrote written out before the report, or, at the bound of exit sequences,
+// with the status in force and nothing more written: never with 0 for a
+// run that failed, nor with a status of the system's own.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,11 +17,76 @@
 #include <string>
 #include <vector>
 
+#include "program_file.h"
 #include "report_check.h"
 #include "run_program.h"
 
 namespace e2e {
 namespace {
+
+struct RaisedCase {
+  const char* what;
+  const char* code;  // as the setting takes it, in hexadecimal
+  bool noncontinuable;
+  unsigned error;  // 216 for a memory fault, 217 for any other exception
+};
+
+// Every code that the handler takes for a memory fault, and some that it
+// does not: the ones Wine raises for the signals sent from outside among
+// them (SIGSEGV and SIGILL outside a read, SIGTRAP, SIGFPE, SIGABRT's,
+// which cannot be resumed).
+const RaisedCase kRaised[] = {
+    {"access violation", "C0000005", false, 216},
+    {"in-page error", "C0000006", false, 216},
+    {"datatype misalignment", "80000002", false, 216},
+    {"stack overflow", "C00000FD", false, 216},
+    {"illegal instruction", "C000001D", false, 217},
+    {"breakpoint", "80000003", false, 217},
+    {"integer division by zero", "C0000094", false, 217},
+    {"Wine's assertion, not to be resumed", "80000101", true, 217},
+};
+
+RunResult run_raising(const RaisedCase& c, int at, const std::string& input) {
+  RunOptions options;
+  options.program = SOMMA_FAULTY_PATH;
+  options.env = {"SOMMA_TEST_RAISE_AT=" + std::to_string(at),
+                 std::string("SOMMA_TEST_RAISE_CODE=") + c.code};
+  if (c.noncontinuable) {
+    options.env.emplace_back("SOMMA_TEST_RAISE_NONCONTINUABLE=1");
+  }
+  options.input = input;
+  // One read takes the whole file: the second is the final wait's.
+  options.in = Via::kFile;
+  return run_program(options);
+}
+
+// An exception at the first read ends the run with the run-time error of
+// its kind, reported at main's line of the read.
+TEST(ExceptionAtARead, EndsTheRunWithTheErrorOfItsKindAtMainsLine) {
+  for (const RaisedCase& c : kRaised) {
+    SCOPED_TRACE(c.what);
+    const RunResult r = run_raising(c, 1, "1\n");
+    EXPECT_EQ(r.status, static_cast<int>(c.error));
+    const std::string report = report_around_prompt(r.output);
+    ASSERT_FALSE(report.empty());
+    expect_exception_report(report, c.error, 10, SOMMA_FAULTY_PATH);
+  }
+}
+
+// An exception in the final wait, after the last line: what main wrote, the
+// prompt and the sum, is written out before the report, at the final
+// wait's line.
+TEST(ExceptionAfterTheLastLine, KeepsWhatMainWrote) {
+  const std::string written = kPromptLine + result_line(55);
+  for (const RaisedCase& c : kRaised) {
+    SCOPED_TRACE(c.what);
+    const RunResult r = run_raising(c, 2, "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n");
+    EXPECT_EQ(r.status, static_cast<int>(c.error));
+    ASSERT_EQ(r.output.substr(0, written.size()), written);
+    expect_exception_report(std::string_view(r.output).substr(written.size()), c.error, 17,
+                            SOMMA_FAULTY_PATH);
+  }
+}
 
 // The library's own storage, which the fault handler and the walk's guard
 // keep their state in and the handler resumes a thread on: each on pages
@@ -142,6 +210,43 @@ void sweep_data_pages(bool read_only) {
 TEST(DataPageFault, NoAccessEndsTheRunWith216) { sweep_data_pages(false); }
 
 TEST(DataPageFault, ReadOnlyEndsTheRunWith216) { sweep_data_pages(true); }
+
+// The console control events, as wincon.h numbers them.
+constexpr unsigned kCtrlC = 0;
+constexpr unsigned kCtrlBreak = 1;
+constexpr unsigned kConsoleClosed = 2;
+
+struct ConsoleEventCase {
+  unsigned event;
+  int status;
+  bool run_goes_on;
+};
+
+// A console control event handed over as a console does, on a thread of
+// the program's own while it waits in a read: Ctrl-C and Ctrl-Break end
+// the run with STATUS_CONTROL_C_EXIT (its low 8 bits under Wine) and
+// nothing more written; the console closed is left to the next handler
+// (Windows's own ends the process then), and the run goes on here.  Wine
+// cannot send Ctrl-Break itself (windows_wine_test.cc).
+TEST(ConsoleEvent, CtrlCAndCtrlBreakEndTheRunAsWindowsDoes) {
+  const ConsoleEventCase cases[] = {
+      {kCtrlC, 0xC000013A & 255, false},
+      {kCtrlBreak, 0xC000013A & 255, false},
+      {kConsoleClosed, 0, true},
+  };
+  for (const ConsoleEventCase& c : cases) {
+    SCOPED_TRACE("event " + std::to_string(c.event));
+    RunOptions options;
+    options.program = SOMMA_FAULTY_PATH;
+    // The prompt leaves at its line end, before the read.
+    options.env = {"SOMMA_TEST_STDOUT_DEVICE=1", "SOMMA_TEST_CONSOLE_EVENT_AT=1",
+                   "SOMMA_TEST_CONSOLE_EVENT=" + std::to_string(c.event)};
+    options.input = "1\n2\n";
+    const RunResult r = run_program(options);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.output, c.run_goes_on ? kPromptLine + result_line(3) : kPromptLine);
+  }
+}
 
 }  // namespace
 }  // namespace e2e

@@ -225,7 +225,7 @@ struct SignalCase {
 // A signal sent to the waiting program, which Wine turns into an exception
 // or into a failed read: each run ends at once, with the status that
 // README.txt gives.  Wine makes SIGABRT, SIGFPE and SIGTRAP exceptions,
-// which end the run with 217 and nothing more written.  SIGSEGV and SIGILL
+// which end the run with the report of run-time error 217.  SIGSEGV and SIGILL
 // fail the pending read with 0xC000001D, which the error table maps as the
 // Windows error 29, to 160; sent just before the read they are exceptions:
 // a memory fault (216) and another exception (217).
@@ -244,6 +244,12 @@ TEST(WindowsSignalFromOutside, EndsTheRunWithItsStatus) {
     ASSERT_EQ(kill(pids.front(), c.signal), 0);
     const int status = t.finish();
     EXPECT_EQ(c.statuses.count(status), 1u) << status << "\n" << plain(t.screen());
+    // An exception ends the run through the exit sequence, with its report.
+    if (status == 216 || status == 217) {
+      EXPECT_NE(plain(t.screen()).find("Runtime error " + std::to_string(status) + " at $"),
+                std::string::npos)
+          << plain(t.screen());
+    }
   }
 }
 
