@@ -6,7 +6,9 @@
 // exceptions that code inside Windows raises and handles itself; it is not
 // called while a debugger is attached, which then sees the exception, as it
 // should.  Every exception that reaches it ends the run through the exit
-// sequence, so that what the program wrote is written out.
+// sequence, so that what the program wrote is written out: none goes on to
+// the system's debugger, which under Wine writes into the program's output
+// and may spin at full speed until it is killed.
 //
 // A fault (what SIGSEGV and SIGBUS stand for on POSIX systems) is run-time
 // error kFaultError; every other exception (Wine raises one for SIGABRT,
@@ -26,8 +28,9 @@
 // fault of any page of the program's data cannot make it fault in turn:
 // not its counters, not the walk's guard, not the calls it makes.  It ends
 // the process itself whenever resuming could fault again without end: at
-// the bound of exit sequences, and after as many faults in the frame walk
-// as the walks of those sequences.  It then calls TerminateProcess at the address
+// the bound of exit sequences, after as many faults in the frame walk as
+// the walks of those sequences, and for every exception once the exit
+// sequence has withdrawn it.  It then calls TerminateProcess at the address
 // that install_fault_handler read from the import address table into those
 // pages: Wine maps the table's page from the program's file, and a file
 // truncated while the program runs takes that page with it, and with it
@@ -64,7 +67,6 @@ struct HandlerState {
   HANDLE process;
   const LONGINT* status_in_force;
   char* stack_top;
-  LPTOP_LEVEL_EXCEPTION_FILTER previous_filter;
   PVOID vectored_handler;
   // Exit sequences that exceptions have started, and faults that ended a
   // frame walk.  Each exit sequence walks the frames once, the first
@@ -76,6 +78,10 @@ struct HandlerState {
   uint16_t error;
   void* address;
   void* frame;
+  // From the withdrawal on, an exception ends the process at once with the
+  // run's status, read when the exit sequence had written everything out.
+  bool withdrawn;
+  UINT final_status;
 };
 
 OwnPages<HandlerState> handler;
@@ -101,6 +107,13 @@ bool readable(const MEMORY_BASIC_INFORMATION& region) {
          (region.Protect & PAGE_GUARD) == 0;
 }
 
+[[noreturn]] void end_with(UINT status) {
+  const HandlerState& s = state();
+  s.terminate_process(s.process, status);
+  // TerminateProcess does not return when it ends its own process.
+  __builtin_trap();
+}
+
 // Ends the process from inside the filter with the status in force, or
 // with `status` while none is, or where none can be read: no exit
 // sequence, no library code.
@@ -112,9 +125,7 @@ bool readable(const MEMORY_BASIC_INFORMATION& region) {
     const auto in_force = static_cast<UINT>(*s.status_in_force);
     status = in_force != 0 ? in_force : status;
   }
-  s.terminate_process(s.process, status);
-  // TerminateProcess does not return when it ends its own process.
-  __builtin_trap();
+  end_with(status);
 }
 
 uintptr_t address_of(const void* p) { return reinterpret_cast<uintptr_t>(p); }
@@ -137,6 +148,9 @@ void* frame_of(const CONTEXT& context) {
 
 LONG WINAPI on_fault(EXCEPTION_POINTERS* info) {
   HandlerState& s = state();
+  if (s.withdrawn) {
+    end_with(s.final_status);
+  }
   const DWORD code = info->ExceptionRecord->ExceptionCode;
   const bool fault = is_fault(code);
   CONTEXT& context = *info->ContextRecord;
@@ -190,19 +204,24 @@ void install_fault_handler(const void* /*stack_top*/) {
   s.stack_top = own_stack_base() + kOwnStackSize;
   s.exits = 0;
   s.walk_faults = 0;
-  s.previous_filter = SetUnhandledExceptionFilter(on_fault);
+  s.withdrawn = false;
+  SetUnhandledExceptionFilter(on_fault);
   if constexpr (kVectoredFaultHandler) {
-    s.vectored_handler = AddVectoredExceptionHandler(1, on_exception);
+    if (s.vectored_handler == nullptr) {
+      s.vectored_handler = AddVectoredExceptionHandler(1, on_exception);
+    }
   }
 }
 
+// The handler stays, but reports nothing more: from here to the process
+// exit an exception ends the process at once with the status in force, as
+// a fault held back on POSIX dies with the process.  Put back, the previous
+// filter would hand it on to the system's debugger, whose text Wine writes
+// into the program's output, and whose status is the exception's.
 void withdraw_fault_handler() {
   HandlerState& s = state();
-  if constexpr (kVectoredFaultHandler) {
-    RemoveVectoredExceptionHandler(s.vectored_handler);
-    s.vectored_handler = nullptr;
-  }
-  SetUnhandledExceptionFilter(s.previous_filter);
+  s.final_status = static_cast<UINT>(operatingsystem_result);
+  s.withdrawn = true;
 }
 
 }  // namespace rtl

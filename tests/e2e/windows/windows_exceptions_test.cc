@@ -1,7 +1,7 @@
 // The Windows program under every exception, through the faulty copy
 // (fault_settings.h): each kind the fault handler tells apart raised at a
-// read and after the last line, a fault of every page of the program's
-// data while it waits, and a console control event.  Each run ends through
+// read, after the last line, once the handler is withdrawn, and a fault of
+// every page of the program's data while it waits.  Each run ends through
 // the exit sequence with the run-time error of its kind, what the program
 // wrote written out before the report, or, at the bound of exit sequences,
 // with the status in force and nothing more written: never with 0 for a
@@ -85,6 +85,29 @@ TEST(ExceptionAfterTheLastLine, KeepsWhatMainWrote) {
     ASSERT_EQ(r.output.substr(0, written.size()), written);
     expect_exception_report(std::string_view(r.output).substr(written.size()), c.error, 17,
                             SOMMA_FAULTY_PATH);
+  }
+}
+
+// An exception once the exit sequence has withdrawn the handler, as one
+// sent from outside may arrive in the run's last moments, changes nothing:
+// the run ends with its own status and the output it wrote, and no
+// debugger writes into it.
+TEST(ExceptionAfterTheWithdrawal, EndsWithTheRunsOwnStatus) {
+  for (const char* code : {"80000003", "C0000005", "C0000094", "80000101"}) {
+    SCOPED_TRACE(code);
+    RunOptions options;
+    options.program = SOMMA_FAULTY_PATH;
+    options.env = {std::string("SOMMA_TEST_RAISE_AT_EXIT=") + code};
+    options.input = "1\n2\n";
+    RunResult r = run_program(options);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, kPromptLine + result_line(3));
+    options.input = "abc\n";
+    r = run_program(options);
+    EXPECT_EQ(r.status, 106);
+    ASSERT_EQ(r.output.substr(0, kPromptLine.size()), kPromptLine);
+    expect_main_report(std::string_view(r.output).substr(kPromptLine.size()), 106, 10,
+                       SOMMA_FAULTY_PATH);
   }
 }
 
