@@ -48,6 +48,7 @@ const PlanField kPlanFields[] = {
     {"FAULT_AFTER", [](FaultPlan& p, long n) { p.fault_after = n != 0; }},
     {"FAULT_ON_RETURN_AT",
      [](FaultPlan& p, long n) { p.fault_on_return_at = static_cast<int>(n); }},
+    {"FAULT_ON_RETURN_AFTER", [](FaultPlan& p, long n) { p.fault_on_return_after = n != 0; }},
     {"HOLD_AT", [](FaultPlan& p, long n) { p.hold_at = static_cast<int>(n); }},
     {"HOLD_AFTER", [](FaultPlan& p, long n) { p.hold_after = static_cast<size_t>(n); }},
 };

@@ -20,6 +20,7 @@
 //   FAULT_AFTER         with 1: and so does every call after it
 //   FAULT_ON_RETURN_AT  the Nth call moves its bytes, then makes a memory
 //                       fault before it returns
+//   FAULT_ON_RETURN_AFTER  with 1: and so does every call after it
 //   HOLD_AT             the Nth call, to a terminal, hands over its first
 //   HOLD_AFTER          N bytes (0 by default), then stops the terminal's
 //                       output, as Ctrl-S does, and writes the rest, which

@@ -111,6 +111,26 @@ TEST(ExceptionAfterTheWithdrawal, EndsWithTheRunsOwnStatus) {
   }
 }
 
+// Each exit sequence that an exception starts may meet another one: here
+// every write of standard output (a device, so that each line leaves at
+// its line end) moves its line, then faults.  Error 106 writes its report's
+// first line and faults; each fault's exit sequence writes its own first
+// line and faults again, up to the bound of four such sequences, after
+// which the process ends with the status in force, 216.
+TEST(ExceptionsWhileEnding, StartAtMostFourExitSequences) {
+  RunOptions options;
+  options.program = SOMMA_FAULTY_PATH;
+  options.env = {"SOMMA_TEST_STDOUT_DEVICE=1", "SOMMA_TEST_WRITE_FAULT_ON_RETURN_AT=2",
+                 "SOMMA_TEST_WRITE_FAULT_ON_RETURN_AFTER=1"};
+  options.input = "abc\n";
+  const RunResult r = run_program(options);
+  EXPECT_EQ(r.status, 216);
+  const std::string hex = "\\$[0-9A-F]{" + std::to_string(kAddressDigits) + "}\r\n";
+  const std::regex shape(kPromptLine + "Runtime error 106 at " + hex + "(?:Runtime error 216 at " +
+                         hex + "){4}");
+  EXPECT_TRUE(std::regex_match(r.output, shape)) << testing::PrintToString(r.output);
+}
+
 // The library's own storage, which the fault handler and the walk's guard
 // keep their state in and the handler resumes a thread on: each on pages
 // that hold nothing else (report/own_pages_windows.h).
