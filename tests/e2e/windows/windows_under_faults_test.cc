@@ -243,6 +243,20 @@ TEST(WindowsProgramTruncated, RunEndsWithANonZeroStatus) {
   EXPECT_GT(run.finish(), 0) << run.output();
 }
 
+// An exception from outside ends the run through the exit sequence, with
+// its report after what was written (`written`): its walk names the callers
+// up to main, or no line at all beyond the exception's address where that
+// lies in Wine's code, whose frame register is no frame of the program's.
+void expect_report_from_outside(const std::string& output, const std::string& written, int status) {
+  const std::string hex = "\\$[0-9A-F]{" + std::to_string(E2E_ADDRESS_DIGITS) + "}";
+  const std::regex report("Runtime error " + std::to_string(status) + " at (" + hex +
+                          ")\r\n  \\1\r\n(?:(?:  " + hex + "\r\n)*  " + hex +
+                          "  main,  line [0-9]+ of main\\.cc\r\n  " + hex + "\r\n)?\r\n");
+  ASSERT_EQ(output.substr(0, written.size()), written) << testing::PrintToString(output);
+  EXPECT_TRUE(std::regex_match(output.substr(written.size()), report))
+      << testing::PrintToString(output);
+}
+
 struct SignalCase {
   int signal;
   std::set<int> statuses;
@@ -270,11 +284,10 @@ TEST(WindowsSignalFromOutside, EndsTheRunWithItsStatus) {
     ASSERT_EQ(kill(pids.front(), c.signal), 0);
     const int status = t.finish();
     EXPECT_EQ(c.statuses.count(status), 1u) << status << "\n" << plain(t.screen());
-    // An exception ends the run through the exit sequence, with its report.
     if (status == 216 || status == 217) {
-      EXPECT_NE(plain(t.screen()).find("Runtime error " + std::to_string(status) + " at $"),
-                std::string::npos)
-          << plain(t.screen());
+      const std::string screen =
+          std::regex_replace(plain(t.screen()), std::regex("\r\r\n"), "\r\n");
+      expect_report_from_outside(screen, "Dammi 10 numeri interi:\r\n", status);
     }
   }
 }
@@ -359,6 +372,9 @@ TEST(WindowsSignalToTheShellsProcess, ReachesTheProgramUnderThe32BitLoaderOnly) 
       // ends at the end of its input.
       run.close_input();
       run.finish();
+      if (c.status == 217) {
+        expect_report_from_outside(run.output(), p.first_line, c.status);
+      }
     }
   }
 }
