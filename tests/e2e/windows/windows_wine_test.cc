@@ -81,8 +81,9 @@ TEST(WineExceptions, AFilterThatFaultsEndsTheProcessWithWinesStatus) {
 
 // An exception that no filter takes goes to Wine's debugger, which writes
 // its backtrace and the process's modules into the program's standard
-// output, and the process ends with the exception's low 8 bits.  The
-// program keeps its filter to the process exit
+// output, and the process ends with the exception's low 8 bits, or now and
+// then with 0 (under the 32-bit loader 3 runs of 40, under the 64-bit one
+// none of 40).  The program keeps its filter to the process exit
 // (ExceptionAfterTheWithdrawal.EndsWithTheRunsOwnStatus).
 // The error mode that keeps Windows's own error box away
 // (SEM_NOGPFAULTERRORBOX) does not keep Wine's debugger away.
@@ -94,7 +95,7 @@ TEST(WineExceptions, AnExceptionNoFilterTakesGoesToWinesDebugger) {
       args.insert(args.begin(), mode);
     }
     const RunResult r = run_probe(args);
-    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(r.status == 3 || r.status == 0) << r.status;
     EXPECT_NE(r.output.find("Modules:"), std::string::npos) << r.output;
     EXPECT_NE(r.errors.find("starting debugger"), std::string::npos) << r.errors;
   }
