@@ -15,8 +15,10 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "pe_symbols.h"
 #include "program_file.h"
 #include "report_check.h"
 #include "run_program.h"
@@ -142,30 +144,16 @@ const char* const kOwnPages[] = {
 
 constexpr std::uintptr_t kPage = 4096;
 
-struct DataSymbol {
-  std::uintptr_t address;
-  char type;
-  std::string name;
-};
-
 // The data symbols of the program's file: its data and zeroed data (d, b),
-// its read-only data (r) and its import table (I), as nm lists them,
-// without the names of the sections that each object file brought
-// (".bss", ".rdata$zzz"), which stand where the objects of that file begin.
-std::vector<DataSymbol> data_symbols(const std::string& program) {
-  std::vector<DataSymbol> symbols;
-  std::istringstream lines(tool(NM_PATH, {"-n", "--defined-only", program}));
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::string address;
-    std::string type;
-    std::string name;
-    if (fields >> address >> type >> name && type.size() == 1 &&
-        std::string("bBdDrRI").find(type[0]) != std::string::npos &&
-        (name[0] != '.' || name.rfind(".refptr.", 0) == 0)) {
-      symbols.push_back(
-          {static_cast<std::uintptr_t>(std::stoull(address, nullptr, 16)), type[0], name});
+// its read-only data (r) and its import table (I), without the names of
+// the sections that each object file brought (".bss", ".rdata$zzz"), which
+// stand where the objects of that file begin.
+std::vector<PeSymbol> data_symbols(const std::string& program) {
+  std::vector<PeSymbol> symbols;
+  for (PeSymbol& s : defined_symbols(program)) {
+    if (std::string("bBdDrRI").find(s.type) != std::string::npos &&
+        (s.name[0] != '.' || s.name.rfind(".refptr.", 0) == 0)) {
+      symbols.push_back(std::move(s));
     }
   }
   return symbols;
@@ -177,9 +165,9 @@ std::vector<DataSymbol> data_symbols(const std::string& program) {
 // must begin a page that no other symbol shares.
 std::map<std::uintptr_t, bool> data_pages(const std::string& program) {
   const std::set<std::string> own(std::begin(kOwnPages), std::end(kOwnPages));
-  const std::vector<DataSymbol> symbols = data_symbols(program);
+  const std::vector<PeSymbol> symbols = data_symbols(program);
   std::set<std::uintptr_t> own_pages;
-  for (const DataSymbol& s : symbols) {
+  for (const PeSymbol& s : symbols) {
     if (own.contains(s.name)) {
       EXPECT_EQ(s.address % kPage, 0u) << s.name << " does not begin a page";
       own_pages.insert(s.address / kPage * kPage);
@@ -187,7 +175,7 @@ std::map<std::uintptr_t, bool> data_pages(const std::string& program) {
   }
   EXPECT_EQ(own_pages.size(), own.size()) << "not every one of the library's own objects found";
   std::map<std::uintptr_t, bool> pages;
-  for (const DataSymbol& s : symbols) {
+  for (const PeSymbol& s : symbols) {
     if (own.contains(s.name)) {
       continue;
     }
