@@ -16,9 +16,9 @@
 // a read) is run-time error kOtherExceptionError.  The handler never runs
 // the exit sequence inside the exception dispatch: it rewrites the context
 // and lets Windows resume the thread, either at the exit of the report's
-// frame walk (a fault while the walk reads a frame) or in report_exception
-// on the run-time library's own stack (any other exception, the stack
-// itself perhaps overflowed).  So every exception reaches the filter as a
+// frame walk (an exception while the walk reads the frames) or in
+// report_exception on the run-time library's own stack (any other, the
+// stack itself perhaps overflowed).  So every exception reaches the filter as a
 // first one, never as one nested inside it.  An exception of a report's own
 // starts the exit sequence anew at the top of that stack, up to
 // kMaxFaultExits of them in all.
