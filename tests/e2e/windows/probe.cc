@@ -16,6 +16,13 @@
 //   faulting-filter  installs an unhandled-exception filter that itself
 //                 faults, reading memory that cannot be read, as a filter
 //                 whose own data is gone would
+//   quiet-ctrl-handler  installs a console control handler that ends the
+//                 process with STATUS_CONTROL_C_EXIT and writes nothing,
+//                 as the program's own does
+//   vectored      adds a vectored exception handler that passes every
+//                 exception on, as the 64-bit program has one first
+//   msvcrt        loads msvcrt.dll, the C library the program is linked
+//                 with, whose start and end then run in the process
 //   wait          writes "probe: waits", then makes one ReadFile of
 //                 standard input and writes "probe: read N" (or "probe: read
 //                 failed, error E")
@@ -71,6 +78,10 @@ BOOL WINAPI on_console_event(DWORD event) {
   Line().text("probe: event ").number(event, 10).write();
   ExitProcess(STATUS_CONTROL_C_EXIT);
 }
+
+BOOL WINAPI on_console_event_quietly(DWORD /*event*/) { ExitProcess(STATUS_CONTROL_C_EXIT); }
+
+LONG WINAPI pass_on(EXCEPTION_POINTERS* /*info*/) { return EXCEPTION_CONTINUE_SEARCH; }
 
 LONG WINAPI on_exception(EXCEPTION_POINTERS* info) {
   Line().text("probe: exception ").number(info->ExceptionRecord->ExceptionCode, 16).write();
@@ -132,6 +143,12 @@ void obey(const char* word) {
   const char* rest = nullptr;
   if (starts_with(word, "ctrl-handler", rest) && *rest == '\0') {
     SetConsoleCtrlHandler(on_console_event, TRUE);
+  } else if (starts_with(word, "quiet-ctrl-handler", rest) && *rest == '\0') {
+    SetConsoleCtrlHandler(on_console_event_quietly, TRUE);
+  } else if (starts_with(word, "vectored", rest) && *rest == '\0') {
+    AddVectoredExceptionHandler(1, pass_on);
+  } else if (starts_with(word, "msvcrt", rest) && *rest == '\0') {
+    LoadLibraryA("msvcrt.dll");
   } else if (starts_with(word, "filter", rest) && *rest == '\0') {
     SetUnhandledExceptionFilter(on_exception);
   } else if (starts_with(word, "faulting-filter", rest) && *rest == '\0') {
