@@ -86,13 +86,13 @@ TEST(WindowsTerminal, ReportLinesLeaveOneByOne) {
 //
 // Now and then Wine's 64-bit side kills the process instead (SIGKILL, which
 // the program cannot send itself: it ends only through ExitProcess or
-// TerminateProcess): measured at the 64-bit console, 2 runs of 60 for the
-// program and 1 of 60 for the probe, whose handler ends it the same way
-// without any run-time library; none of 60 each at the 32-bit console.  A
-// run killed so is tried again, up to three times; every other ending
-// counts.
+// TerminateProcess): measured at the 64-bit console, 19 runs of 220 for the
+// program, and 8 of 60 for the probe, whose handler ends it the same way
+// without any run-time library, the more the busier the machine; none of
+// 120 at the 32-bit console.  A run killed so is tried again, up to five
+// times; every other ending counts.
 int status_after_ctrl_c(const char* typed, std::string& screen) {
-  constexpr int kTries = 3;
+  constexpr int kTries = 5;
   int status = 0;
   for (int attempt = 1; attempt <= kTries; ++attempt) {
     Terminal t;
