@@ -119,15 +119,6 @@ inline constexpr Limit kEmulatorDeliversSignalsItsOwnWay{
         "moments of the start a run now and then ends in a way that no native run shows (on "
         "AArch64: status 216, nothing written)"};
 
-// Under a run of every suite side by side, Ctrl-C at the 64-bit program's
-// console now and then ends it killed by SIGKILL, from Wine's 64-bit side
-// and before the test's own deadline (3 of 7 full runs); run alone, and for
-// the 32-bit program, it ends with STATUS_CONTROL_C_EXIT.
-inline constexpr Limit kWine64KillsOnCtrlCUnderLoad{
-    .under_wine64 =
-        "under a full side-by-side run Wine's 64-bit side ended the program with SIGKILL on "
-        "Ctrl-C in 3 of 7 runs; the 32-bit program shows the case"};
-
 // Wine's 64-bit loader cannot start a program whose path is longer than 260
 // characters: wine's start fails with "File not found" (the 32-bit loader
 // starts it).
