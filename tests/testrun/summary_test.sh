@@ -25,13 +25,20 @@ cp "$source/test" "$work/test"
 cp "$source/tools/targets.cmake" "$work/tools/"
 cp "$source/arch/platforms.cmake" "$work/arch/"
 cp "$source/cmake/musl-pin.cmake" "$work/cmake/"
-# Each stand-in records its call; the style gate fails.
-for stub in tools/deps tools/check-style fuzz/run bin/wine bin/wineserver; do
-  status=0
-  [[ $stub == tools/check-style ]] && status=1
-  printf '#!/bin/sh\necho "%s $*" >>"%s/calls"\nexit %d\n' "$stub" "$work" "$status" >"$work/$stub"
+# Each stand-in records its call; the style gate fails, and records too
+# whether the slow build had ended and at what priority it runs.
+for stub in tools/deps fuzz/run bin/wine bin/wineserver; do
+  printf '#!/bin/sh\necho "%s $*" >>"%s/calls"\nexit 0\n' "$stub" "$work" >"$work/$stub"
   chmod +x "$work/$stub"
 done
+cat >"$work/tools/check-style" <<EOF
+#!/bin/sh
+echo "tools/check-style \$*" >>"$work/calls"
+echo "style at niceness \$(nice)\$([ -e "$work/build/slow/slept" ] && echo ', after the slow build')" \
+  >>"$work/calls"
+exit 1
+EOF
+chmod +x "$work/tools/check-style"
 export PATH=$work/bin:$PATH
 
 fail() {
@@ -45,7 +52,7 @@ run() {
   local expected=$1 status=0
   shift
   rm -rf "$work/build" "$work/calls" "$work/out" "$work/err"
-  SUITE_HANG= "$work/test" "$@" >"$work/out" 2>"$work/err" || status=$?
+  SUITE_HANG=${SUITE_HANG-} "$work/test" "$@" >"$work/out" 2>"$work/err" || status=$?
   if ((status != expected)); then
     cat "$work/out" "$work/err"
     fail "./test $* exited $status, not $expected"
@@ -90,7 +97,7 @@ not_built() {
 
 case $mode in
   summary)
-    run 1
+    SUITE_HANG=1 run 1
     closing_lines '  first suite:                   2 tests: 2 passed, 0 failed, 0 skipped
   planted failure:               5 tests: 2 passed, 2 failed, 1 skipped
       failed: d (Failed)
@@ -108,6 +115,8 @@ tests: 7 passed, 4 failed, 2 skipped'
     called "tools/deps test" "fuzz/run" "bin/wineserver -p" "bin/wine wineboot" "bin/wineserver -k" \
       "tools/check-style build/bench build/first build/planted build/other build/slow build/windows_like\$"
     [[ $(head -n 1 "$work/calls") == "tools/deps test" ]] || fail "./test did not install first"
+    # The style gate waits for every build, and runs at the lowest priority.
+    called "style at niceness 19, after the slow build"
     ;;
   selected)
     # A suite alone: its counts, no other suite's build, no gate, no Wine.
@@ -178,6 +187,7 @@ tests: 1 passed, 0 failed, 1 skipped'
       fail "the background build's processes outlived ./test"
     fi
     called "bin/wineserver -k"
+    not_called "tools/check-style"
     ;;
   *)
     fail "usage: summary_test.sh SOURCE_DIR summary|selected|arguments|interrupted"
