@@ -117,6 +117,14 @@ tests: 7 passed, 4 failed, 2 skipped'
     [[ $(head -n 1 "$work/calls") == "tools/deps test" ]] || fail "./test did not install first"
     # The style gate waits for every build, and runs at the lowest priority.
     called "style at niceness 19, after the slow build"
+    # Each step's times, the slow build's a second at least.
+    for step in "Wine's start" "build first" "build slow" "build bench" "build fuzz" \
+      "suite planted" "gate fuzz" "gate style"; do
+      grep -qE "^$step +[0-9]+ +[0-9]+\$" "$work/build/test-times" ||
+        fail "build/test-times has no line for $step: $(cat "$work/build/test-times")"
+    done
+    awk '$1 $2 == "buildslow" && $4 - $3 < 1 { exit 1 }' "$work/build/test-times" ||
+      fail "the slow build took no time: $(cat "$work/build/test-times")"
     ;;
   selected)
     # A suite alone: its counts, no other suite's build, no gate, no Wine.
