@@ -11,8 +11,10 @@
 #   summary_test.sh SOURCE_DIR arguments     --help, --list, and the arguments
 #                                            it refuses, touching nothing
 #   summary_test.sh SOURCE_DIR interrupted   stopped while a build runs in the
-#                                            background, nothing it started
-#                                            is left running
+#                                            background, while one runs in the
+#                                            foreground and while a test runs,
+#                                            it ends at once and nothing it
+#                                            started is left running
 set -euo pipefail
 source=$1 mode=$2
 work=$(mktemp -d)
@@ -102,12 +104,12 @@ case $mode in
   planted failure:               5 tests: 2 passed, 2 failed, 1 skipped
       failed: d (Failed)
       failed: j (Failed)
-  other machine:                 1 tests: 1 passed, 0 failed, 0 skipped
+  other machine:                 2 tests: 2 passed, 0 failed, 0 skipped
   broken build:                  the build failed
   slow build:                    1 tests: 1 passed, 0 failed, 0 skipped
   windows-like:                  2 tests: 1 passed, 0 failed, 1 skipped
   style:                         failed
-tests: 7 passed, 4 failed, 2 skipped'
+tests: 8 passed, 4 failed, 2 skipped'
     # The suite that is not marked as one is not run; the gates are, and
     # Wine is started once, before any build, and stopped at the end.
     ! grep -q 'h=1\|unlisted' "$work/out" || fail "a preset that is not a suite ran"
@@ -173,29 +175,45 @@ tests: 1 passed, 0 failed, 1 skipped'
     done
     ;;
   interrupted)
-    # A time no other process sleeps for marks the background build's wait.
-    marker=$((700 + RANDOM % 200)).$$
-    SUITE_HANG=$marker "$work/test" >"$work/out" 2>&1 &
-    runner=$!
-    for ((i = 0; i < 600; i++)); do
-      pgrep -f "sleep $marker" >/dev/null && break
-      sleep 0.1
+    # Stopped while it waits on a build for another machine (in the
+    # background), on a build of its own machine and on a suite's test (both
+    # in the foreground): it ends at once with 143, and nothing it started is
+    # left.  A time no other process sleeps for marks each wait.
+    for hang in SUITE_HANG FIRST_HANG TEST_HANG; do
+      marker=$((700 + RANDOM % 200)).$$
+      rm -rf "$work/build" "$work/calls"
+      env "$hang=$marker" "$work/test" >"$work/out" 2>&1 &
+      runner=$!
+      for ((i = 0; i < 600; i++)); do
+        pgrep -f "sleep $marker" >/dev/null && break
+        sleep 0.1
+      done
+      pgrep -f "sleep $marker" >/dev/null || { cat "$work/out"; fail "$hang: the wait never started"; }
+      kill -TERM "$runner"
+      for ((i = 0; i < 100; i++)); do
+        kill -0 "$runner" 2>/dev/null || break
+        sleep 0.1
+      done
+      if kill -0 "$runner" 2>/dev/null; then
+        kill -KILL "$runner"
+        pgrep -f "sleep $marker" | xargs -r kill
+        fail "$hang: ./test had not ended 10 s after SIGTERM"
+      fi
+      status=0
+      wait "$runner" || status=$?
+      ((status == 143)) || { cat "$work/out"; fail "$hang: ./test stopped by SIGTERM exited $status, not 143"; }
+      for ((i = 0; i < 50; i++)); do
+        pgrep -f "sleep $marker" >/dev/null || break
+        sleep 0.1
+      done
+      if pgrep -f "sleep $marker" >/dev/null; then
+        pgrep -f "sleep $marker" | xargs -r kill
+        fail "$hang: what ./test started outlived it"
+      fi
+      called "bin/wineserver -k"
+      # The style check waits for every build.
+      [[ $hang == TEST_HANG ]] || not_called "tools/check-style"
     done
-    pgrep -f "sleep $marker" >/dev/null || { cat "$work/out"; fail "the slow build never started"; }
-    kill -TERM "$runner"
-    status=0
-    wait "$runner" || status=$?
-    ((status == 143)) || { cat "$work/out"; fail "./test stopped by SIGTERM exited $status, not 143"; }
-    for ((i = 0; i < 50; i++)); do
-      pgrep -f "sleep $marker" >/dev/null || break
-      sleep 0.1
-    done
-    if pgrep -f "sleep $marker" >/dev/null; then
-      pgrep -f "sleep $marker" | xargs -r kill
-      fail "the background build's processes outlived ./test"
-    fi
-    called "bin/wineserver -k"
-    not_called "tools/check-style"
     ;;
   *)
     fail "usage: summary_test.sh SOURCE_DIR summary|selected|arguments|interrupted"
