@@ -52,7 +52,12 @@ endif()
 somma_platform_facts(${somma_platform})
 set(SOMMA_ARCH_DIR ${CMAKE_CURRENT_LIST_DIR}/${SOMMA_PROCESSOR} CACHE INTERNAL
   "The processor's folder" FORCE)
-target_compile_options(frame_pointers INTERFACE ${SOMMA_PROCESSOR_OPTIONS})
+# The frame record's options (-pg, -mbackchain, -marm) go where frame
+# pointers do, to the program and the run-time library and what is compiled
+# with them, and never to the C library or libbacktrace, which keep frames
+# of their own and do not link -pg's entry hook.  What musl's ABI needs of
+# the compiler (the row's MUSL_OPTIONS) goes with musl (cmake/musl.cmake).
+target_compile_options(frame_pointers INTERFACE ${SOMMA_FRAME_OPTIONS})
 # On Windows, the Windows row's options on the run-time library and the
 # program alone, which throw no C++ exceptions: the tests' code unwinds as
 # the compiler likes.

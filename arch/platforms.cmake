@@ -4,8 +4,11 @@
 #
 #   set(SOMMA_PROCESSOR_MACROS ...)   the compilers' macros that name the
 #                                     processor (tests/platforms)
-#   set(SOMMA_PROCESSOR_OPTIONS ...)  compile options that the frame record
-#                                     needs, for every row of the folder
+#   set(SOMMA_FRAME_OPTIONS ...)      compile options that the frame record
+#                                     needs, for every row of the folder: the
+#                                     compiles of the program, the run-time
+#                                     library and the tests built on it, never
+#                                     the C library's or libbacktrace's
 #   somma_platform(<Debian architecture>
 #     GNU <triple>         Debian's cross compiler (g++-<triple>) and the root
 #                          of its C library, /usr/<triple>
@@ -16,6 +19,11 @@
 #     BACKTRACE COMPILER   the compiler's own libbacktrace links with musl
 #     BACKTRACE SOURCE     the build makes one against musl (cmake/musl.cmake)
 #     RPM <architecture>   RPM's name for it (the .rpm's)
+#     MUSL_OPTIONS <option>...
+#                          compile options that musl's ABI needs of Debian's
+#                          compiler, whose defaults are the system C
+#                          library's: every compile and link against musl,
+#                          musl's own build and libbacktrace's for it too
 #     RUNNER <program>     the qemu-user program that runs its programs here;
 #                          none when the machine runs them itself
 #     LOADER <file>        then: the loader in the cross C library's lib/ that
@@ -43,15 +51,15 @@ set(SOMMA_ARCH_ROOT ${CMAKE_CURRENT_LIST_DIR})
 
 function(somma_platform name)
   cmake_parse_arguments(PARSE_ARGV 1 row "MUSL_SOURCE;VALGRIND" "GNU;MUSL;BACKTRACE;RPM;RUNNER;LOADER"
-    "")
+    "MUSL_OPTIONS")
   if(row_UNPARSED_ARGUMENTS OR NOT row_GNU OR NOT row_MUSL OR NOT row_BACKTRACE OR NOT row_RPM)
     message(FATAL_ERROR "arch/${somma_folder}/processor.cmake: the row ${name} needs GNU, MUSL, "
       "BACKTRACE and RPM, and has no ${row_UNPARSED_ARGUMENTS}")
   endif()
   set_property(GLOBAL APPEND PROPERTY SOMMA_PLATFORMS ${name})
   set_property(GLOBAL PROPERTY SOMMA_PLATFORM_${name}_PROCESSOR ${somma_folder})
-  set_property(GLOBAL PROPERTY SOMMA_PLATFORM_${name}_OPTIONS "${SOMMA_PROCESSOR_OPTIONS}")
-  foreach(key GNU MUSL BACKTRACE RPM RUNNER LOADER MUSL_SOURCE VALGRIND)
+  set_property(GLOBAL PROPERTY SOMMA_PLATFORM_${name}_FRAME_OPTIONS "${SOMMA_FRAME_OPTIONS}")
+  foreach(key GNU MUSL BACKTRACE RPM RUNNER LOADER MUSL_SOURCE VALGRIND MUSL_OPTIONS)
     set_property(GLOBAL PROPERTY SOMMA_PLATFORM_${name}_${key} "${row_${key}}")
   endforeach()
 endfunction()
@@ -74,7 +82,7 @@ endfunction()
 # reach another's rows.
 function(somma_read_folder folder)
   set(somma_folder ${folder})
-  set(SOMMA_PROCESSOR_OPTIONS "")
+  set(SOMMA_FRAME_OPTIONS "")
   set(SOMMA_PROCESSOR_MACROS "")
   include(${SOMMA_ARCH_ROOT}/${folder}/processor.cmake)
   set_property(GLOBAL APPEND PROPERTY SOMMA_PROCESSOR_MACROS ${SOMMA_PROCESSOR_MACROS})
@@ -136,7 +144,7 @@ endfunction()
 #   SOMMA_PROCESSOR (its folder), SOMMA_DEBIAN_ARCHITECTURE, SOMMA_GNU_TRIPLE,
 #   SOMMA_MUSL_TRIPLE, SOMMA_MUSL_SOURCE, SOMMA_MUSL_BACKTRACE,
 #   SOMMA_RPM_ARCHITECTURE, SOMMA_RUNNER,
-#   SOMMA_LOADER, SOMMA_VALGRIND, SOMMA_PROCESSOR_OPTIONS, and
+#   SOMMA_LOADER, SOMMA_VALGRIND, SOMMA_FRAME_OPTIONS, SOMMA_MUSL_OPTIONS, and
 #   SOMMA_DEBIAN_PACKAGES: what a cross build for it installs (its cross
 #   compiler with its binutils and libbacktrace, musl of its architecture,
 #   GCC's sources where a libbacktrace is built against musl, make where
@@ -153,7 +161,7 @@ macro(somma_platform_facts somma_platform_name)
   set(SOMMA_DEBIAN_ARCHITECTURE ${somma_platform_name})
   foreach(somma_pair PROCESSOR:PROCESSOR GNU_TRIPLE:GNU MUSL_TRIPLE:MUSL MUSL_SOURCE:MUSL_SOURCE
       MUSL_BACKTRACE:BACKTRACE RPM_ARCHITECTURE:RPM RUNNER:RUNNER LOADER:LOADER VALGRIND:VALGRIND
-      PROCESSOR_OPTIONS:OPTIONS)
+      FRAME_OPTIONS:FRAME_OPTIONS MUSL_OPTIONS:MUSL_OPTIONS)
     string(REPLACE ":" ";" somma_pair ${somma_pair})
     list(GET somma_pair 0 somma_variable)
     list(GET somma_pair 1 somma_key)

@@ -17,9 +17,10 @@
  * Every run must end with its STATUS.  Prints "floor maxrss_kb", then one line
  * per program:
  *   NAME runs median_us mean_us p10_us p90_us min_us maxrss_kb minflt majflt
- *        exec_minflt
+ *        exec_minflt exec_minflt_least exec_minflt_most
  * (maxrss_kb and the fault counts are medians over the runs; minflt is the
- * child's whole count, exec_minflt its count from the exec on). */
+ * child's whole count, exec_minflt its count from the exec on, and the last
+ * two the least and the most of that count in any run). */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <stdio.h>
@@ -173,9 +174,10 @@ int main(int argc, char** argv) {
     qsort(p->minflt, (size_t)runs, sizeof *p->minflt, compare_long);
     qsort(p->majflt, (size_t)runs, sizeof *p->majflt, compare_long);
     qsort(p->exec_minflt, (size_t)runs, sizeof *p->exec_minflt, compare_long);
-    printf("%s %d %.1f %.1f %.1f %.1f %.1f %ld %ld %ld %ld\n", p->name, runs, p->us[runs / 2],
-           sum / runs, p->us[runs / 10], p->us[runs - 1 - runs / 10], p->us[0], p->maxrss[runs / 2],
-           p->minflt[runs / 2], p->majflt[runs / 2], p->exec_minflt[runs / 2]);
+    printf("%s %d %.1f %.1f %.1f %.1f %.1f %ld %ld %ld %ld %ld %ld\n", p->name, runs,
+           p->us[runs / 2], sum / runs, p->us[runs / 10], p->us[runs - 1 - runs / 10], p->us[0],
+           p->maxrss[runs / 2], p->minflt[runs / 2], p->majflt[runs / 2], p->exec_minflt[runs / 2],
+           p->exec_minflt[0], p->exec_minflt[runs - 1]);
   }
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "tests/support/fake_os.h"
 #include "textio/inoutres.h"
 #include "textio/read.h"
+#include "textio/standard_streams.h"
 #include "textio/textrec.h"
 #include "textio/types.h"
 #include "textio/write.h"

@@ -24,7 +24,11 @@ execute_process(COMMAND ${musl_source_cc} --version OUTPUT_VARIABLE musl_source_
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "musl: no C compiler ${musl_source_cc}")
 endif()
-string(JOIN " " musl_source_cflags -O2 ${SOMMA_PROCESSOR_OPTIONS})
+# The options that musl's ABI needs (the row's MUSL_OPTIONS), which every
+# compile against it shares (cmake/musl.cmake); never the frame record's,
+# which are the run-time library's (-pg calls an entry hook that musl's own
+# build does not link).
+string(JOIN " " musl_source_cflags -O2 ${SOMMA_MUSL_OPTIONS})
 file(SHA256 ${CMAKE_CURRENT_LIST_DIR}/build-musl.sh musl_source_script)
 string(SHA256 musl_source_key "${musl_source_sha256} ${musl_source_compiler} \
 ${musl_source_cflags} ${musl_source_script}")

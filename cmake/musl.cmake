@@ -53,9 +53,10 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 
 # What the compiler brings of its own: its freestanding headers (stddef.h,
-# stdarg.h...) and the start and end files of a static program.
+# stdarg.h...) and the start and end files of a static program, those that
+# musl's options choose.
 function(somma_compiler_file name variable)
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${name}
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${SOMMA_MUSL_OPTIONS} -print-file-name=${name}
     OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
     message(FATAL_ERROR "SOMMA_MUSL: ${CMAKE_CXX_COMPILER} has no ${name}")
@@ -90,9 +91,13 @@ endforeach()
 # Compiling and linking against musl.  -nostdinc drops the system C library's
 # headers and the C++ library's with them; musl's come first, then the
 # compiler's own.  backtrace.h takes uintptr_t from gstdint.h unless it sees
-# the system C library: cmake/musl/gstdint.h stands in for it.
+# the system C library: cmake/musl/gstdint.h stands in for it.  What musl's
+# ABI needs of the compiler, where the compiler's defaults are the system C
+# library's (the row's MUSL_OPTIONS: long double as wide as musl takes it),
+# goes to every compile and link against musl, and to none against the
+# system C library, whose objects the tests link.
 add_library(musl_c INTERFACE)
-target_compile_options(musl_c INTERFACE -nostdinc
+target_compile_options(musl_c INTERFACE ${SOMMA_MUSL_OPTIONS} -nostdinc
   "SHELL:-isystem ${MUSL_INCLUDE_DIR}" "SHELL:-isystem ${compiler_include_dir}"
   "SHELL:-isystem ${CMAKE_CURRENT_LIST_DIR}/musl")
 # The start files go before the program's objects (link options come first on
@@ -100,7 +105,7 @@ target_compile_options(musl_c INTERFACE -nostdinc
 # twin links musl_c, and a library's dependencies follow it on the line.
 # libc.a and libgcc are read as a group, since each calls the other (on
 # 32-bit ARM libgcc's division by zero raises SIGFPE).
-target_link_options(musl_c INTERFACE -static -nostdlib
+target_link_options(musl_c INTERFACE ${SOMMA_MUSL_OPTIONS} -static -nostdlib
   ${musl_crt_dir}/crt1.o ${musl_crt_dir}/crti.o ${compiler_crtbegin})
 target_link_libraries(musl_c INTERFACE
   "$<LINK_GROUP:RESCAN,${MUSL_LIBRARY_DIR}/libc.a,${compiler_libgcc}>" ${compiler_crtend}
@@ -118,6 +123,8 @@ target_link_libraries(musl_c INTERFACE
 # Without the unwind tables that libbacktrace asks for by default: they
 # serve its own backtrace calls, which the report never makes, and on
 # 32-bit ARM they name the C++ unwinder, which the program does not link.
+# With musl's options, as every compile against it, and without the frame
+# record's, which are the program's and the run-time library's alone.
 if(SOMMA_MUSL_BACKTRACE STREQUAL "SOURCE")
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
     OUTPUT_VARIABLE somma_machine OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -127,10 +134,12 @@ if(SOMMA_MUSL_BACKTRACE STREQUAL "SOURCE")
     -isystem ${compiler_include_dir})
   string(JOIN " " musl_ldflags -static -nostdlib ${musl_crt_dir}/crt1.o ${musl_crt_dir}/crti.o
     ${compiler_crtbegin})
+  string(JOIN " " musl_backtrace_cflags -O2 -fno-unwind-tables -fno-asynchronous-unwind-tables
+    ${SOMMA_MUSL_OPTIONS})
   string(JOIN " " musl_libs ${MUSL_LIBRARY_DIR}/libc.a ${compiler_libgcc} ${compiler_crtend}
     ${musl_crt_dir}/crtn.o)
   somma_libbacktrace_from_source(libbacktrace_for_musl ${somma_machine} ${musl_cc}
-    "CFLAGS=-O2 -fno-unwind-tables -fno-asynchronous-unwind-tables"
+    "CFLAGS=${musl_backtrace_cflags}"
     "CPPFLAGS=${musl_cppflags}" "LDFLAGS=${musl_ldflags}" "LIBS=${musl_libs}")
   set(musl_backtrace libbacktrace_for_musl)
 else()

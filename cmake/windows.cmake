@@ -16,12 +16,39 @@ add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX)
 # (report/program_file_windows.cc).
 add_link_options(-Wl,--build-id)
 
-# The build's programs run under Wine, with a prefix of the build tree's
-# own: a wine run without WINEPREFIX makes a new one in the home folder.
+# The build's programs run under Wine, all in one prefix that the presets
+# give both Windows builds (a wine run without WINEPREFIX makes a new one in
+# the home folder).  It is made here, when the build is configured, before
+# anything runs a Windows program: the build lists each unit test program's
+# tests by running it, within a time limit, and a prefix made by the first
+# of them (13 s here, timed on a loaded machine) could take longer than that.
+# The two builds may be configured side by side: the lock lets one make it.
+# A stamp beside it says it is made; Wine keeps the registry in its
+# server's memory for a while, so no file of the prefix's own says so yet.
 find_program(SOMMA_WINE wine REQUIRED)
-set(SOMMA_WINEPREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env WINEPREFIX=${SOMMA_WINEPREFIX} WINEDEBUG=-all
-  ${SOMMA_WINE})
+set(SOMMA_WINEPREFIX ${CMAKE_BINARY_DIR}/wine-prefix CACHE PATH
+  "The Wine prefix that the build's Windows programs run in")
+set(wine_run /usr/bin/env WINEPREFIX=${SOMMA_WINEPREFIX} WINEDEBUG=-all ${SOMMA_WINE})
+if(NOT EXISTS ${SOMMA_WINEPREFIX}.made)
+  get_filename_component(prefix_folder ${SOMMA_WINEPREFIX} DIRECTORY)
+  file(MAKE_DIRECTORY ${prefix_folder})
+  file(LOCK ${SOMMA_WINEPREFIX}.lock TIMEOUT 900)
+  if(NOT EXISTS ${SOMMA_WINEPREFIX}.made)
+    message(STATUS "Making the Wine prefix ${SOMMA_WINEPREFIX}")
+    # Wine's output to files, not pipes: the server it starts outlives it
+    # by a few seconds and would hold a pipe open.
+    execute_process(COMMAND ${wine_run} wineboot INPUT_FILE /dev/null
+      OUTPUT_FILE ${SOMMA_WINEPREFIX}.log ERROR_FILE ${SOMMA_WINEPREFIX}.log
+      RESULT_VARIABLE wineboot_result TIMEOUT 900)
+    if(NOT wineboot_result EQUAL 0)
+      message(FATAL_ERROR "wineboot could not make ${SOMMA_WINEPREFIX} (${wineboot_result}): "
+        "see ${SOMMA_WINEPREFIX}.log")
+    endif()
+    file(TOUCH ${SOMMA_WINEPREFIX}.made)
+  endif()
+  file(LOCK ${SOMMA_WINEPREFIX}.lock RELEASE)
+endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR ${wine_run})
 
 # What clang-tidy needs beside this build's compile database to read its
 # files as this compiler does (tools/check-style, one option a line): the
@@ -55,6 +82,7 @@ set(SOMMA_WINDOWS_PLATFORM @SOMMA_WINDOWS_PLATFORM@)
 set(SOMMA_WINDOWS_COFF_PREFIX "@SOMMA_COFF_PREFIX@")
 set(SOMMA_WINDOWS_ADDRESS_DIGITS @address_digits@)
 set(SOMMA_WINDOWS_POINTER_BITS @pointer_bits@)
+set(SOMMA_WINDOWS_WINEPREFIX @SOMMA_WINEPREFIX@)
 ]] @ONLY)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL somma_write_windows_facts)

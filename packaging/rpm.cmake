@@ -2,7 +2,9 @@
 # the Debian package holds in the places RPM-based systems keep it: the
 # program, the gzipped manual page, the licence and the notices under
 # /usr/share/licenses/somma/ marked as licence files, and the changelog as
-# the package's own (packaging/changelog.cmake).  rpmlint's settings for it,
+# the package's own (packaging/changelog.cmake).  rpmbuild names in every
+# RPM the source package it comes from, somma-<version>-<release>.src.rpm,
+# and the release ships that package (below).  rpmlint's settings for it,
 # with each filter's reason: rpmlint.toml.
 
 # RPM's name for the architecture: the platform's row
@@ -41,3 +43,9 @@ set(CPACK_RPM_SPEC_MORE_DEFINE "%define debug_package %{nil}
 %define use_source_date_epoch_as_buildtime 1
 %define clamp_mtime_to_source_date_epoch 1
 %define _build_id_links none")
+
+# The source package that the RPM names as its source, from the same
+# settings: its recipe (rpm-recipe.in) builds the RPM again from the source
+# tarball, and the release makes it (source-rpm.sh).
+file(READ ${CMAKE_CURRENT_BINARY_DIR}/doc/rpm-changelog SOMMA_RPM_CHANGELOG)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/rpm-recipe.in ${CMAKE_CURRENT_BINARY_DIR}/somma.rpm-recipe @ONLY)

@@ -3,7 +3,7 @@
 #include "report/backtrace_str.h"
 #include "report/frames.h"
 #include "report/walk_guard.h"
-#include "textio/device.h"
+#include "textio/standard_streams.h"
 #include "textio/write.h"
 
 namespace rtl {

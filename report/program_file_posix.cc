@@ -2,7 +2,7 @@
 #include <unistd.h>
 
 #include "report/program_file.h"
-#include "textio/os.h"
+#include "textio/call_frame.h"
 
 namespace rtl {
 
@@ -19,7 +19,11 @@ void take_program_file() {
   // running file itself to the kernel, but an emulator (qemu-user) opens it
   // by the path the program was started with, which may by then lead to
   // nothing or to another file.  O_PATH: the descriptor only names it.
-  int fd = open("/proc/self/exe", O_PATH | O_CLOEXEC);
+  // openat rather than open: the kernel sets close-on-exec from O_CLOEXEC
+  // itself, where the C library's open follows a successful call with an
+  // fcntl(F_SETFD) of its own for kernels that ignored the flag, a second
+  // system call at every start.
+  int fd = openat(AT_FDCWD, "/proc/self/exe", O_PATH | O_CLOEXEC);
   if (fd < 0) {
     return;
   }

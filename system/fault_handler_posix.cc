@@ -8,6 +8,7 @@
 #include "system/error.h"
 #include "system/error_state.h"
 #include "system/fault_handler.h"
+#include "textio/call_frame.h"
 #include "textio/inoutres.h"
 #include "textio/os.h"
 

@@ -9,14 +9,12 @@
 // main thread may be inside a stream operation at that moment, and the
 // streams, made for one thread, have no lock that an exit sequence run from
 // this thread could take.  The user asked the program to stop; it stops.
-#include <windows.h>
+#include "system/interrupt_windows.h"
 
 #include "system/interrupt.h"
 #include "textio/os.h"
 
 namespace rtl {
-
-namespace {
 
 BOOL WINAPI on_console_event(DWORD event) {
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
@@ -26,8 +24,6 @@ BOOL WINAPI on_console_event(DWORD event) {
   // in the end Windows's default.
   return FALSE;
 }
-
-}  // namespace
 
 void install_interrupt_handler() { SetConsoleCtrlHandler(on_console_event, TRUE); }
 

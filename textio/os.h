@@ -45,18 +45,6 @@ LONGINT os_last_error();
 // plain end of input.
 extern const LONGINT kOsBrokenPipeError;
 
-// The frame of the layer's read or write while it is inside its system
-// call, nil while it is not; the POSIX layer's alone, since only there can a
-// signal from outside interrupt the call.  Such a signal finds the frame
-// register as the C library left it, which on some processors holds an
-// argument of the call; the fault handler starts the report's frame walk
-// here instead, so that it climbs the program's frames on every processor.
-void* os_call_frame();
-
-// Notes the frame of another routine of the run-time library while it calls
-// the C library (nil once the call has returned), for the same walk.
-void note_call_frame(void* frame);
-
 // What the process needs before its first write: on POSIX systems, a write to
 // a pipe whose reader has gone, and one past the file-size limit, become
 // ordinary failed writes (EPIPE, EFBIG) instead of signals (SIGPIPE,

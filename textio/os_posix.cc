@@ -4,15 +4,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "textio/call_frame.h"
 #include "textio/os.h"
 
 namespace rtl {
 
 namespace {
 constexpr OsCalls kSystemCalls = {::read, ::write, ::fstat};
-
-// Read by a signal handler: every store is made as written.
-void* volatile call_frame = nullptr;
 
 }  // namespace
 
@@ -37,16 +35,12 @@ OSHANDLE os_std_handle(StdHandle which) {
   return STDERR_FILENO;
 }
 
-void* os_call_frame() { return call_frame; }
-
-void note_call_frame(void* frame) { call_frame = frame; }
-
 bool os_read(OSHANDLE handle, void* buf, size_t count, size_t& got) {
   got = 0;
   for (;;) {
-    call_frame = __builtin_frame_address(0);
+    note_call_frame(__builtin_frame_address(0));
     const ssize_t n = os_calls.read(handle, buf, count);
-    call_frame = nullptr;
+    note_call_frame(nullptr);
     if (n >= 0) {
       got = static_cast<size_t>(n);
       return true;
@@ -61,9 +55,9 @@ bool os_write(OSHANDLE handle, const void* buf, size_t count, size_t& written) {
   const auto* bytes = static_cast<const unsigned char*>(buf);
   written = 0;
   while (written < count) {
-    call_frame = __builtin_frame_address(0);
+    note_call_frame(__builtin_frame_address(0));
     const ssize_t n = os_calls.write(handle, bytes + written, count - written);
-    call_frame = nullptr;
+    note_call_frame(nullptr);
     if (n > 0) {
       written += static_cast<size_t>(n);
     } else if (n < 0 && errno == EINTR) {
@@ -81,9 +75,9 @@ bool os_write(OSHANDLE handle, const void* buf, size_t count, size_t& written) {
 
 bool os_is_char_device(OSHANDLE handle) {
   struct stat st = {};
-  call_frame = __builtin_frame_address(0);
+  note_call_frame(__builtin_frame_address(0));
   const int result = os_calls.fstat(handle, &st);
-  call_frame = nullptr;
+  note_call_frame(nullptr);
   return result == 0 && S_ISCHR(st.st_mode);
 }
 
@@ -93,10 +87,10 @@ void os_start_up() {
   struct sigaction action = {};
   action.sa_handler = SIG_IGN;
   sigemptyset(&action.sa_mask);
-  call_frame = __builtin_frame_address(0);
+  note_call_frame(__builtin_frame_address(0));
   sigaction(SIGPIPE, &action, nullptr);
   sigaction(SIGXFSZ, &action, nullptr);
-  call_frame = nullptr;
+  note_call_frame(nullptr);
 }
 
 void os_exit(LONGINT status) { ::_exit(status); }

@@ -1,7 +1,8 @@
 // The text stream record: a buffered channel of bytes between the program
-// and one operating-system handle.  The record carries its own transfer and
-// line-flush operations, chosen once when it is opened, so writing and
-// reading never ask what kind of handle they are on.
+// and one operating-system handle, and its modes.  The record carries its own
+// transfer and line-flush operations, chosen once when it is opened
+// (standard_streams.h), so writing and reading never ask what kind of handle
+// they are on.
 #pragma once
 
 #include <stdint.h>
@@ -36,14 +37,5 @@ struct TEXTREC {
   SHORTSTRING<3> LINEBREAK;
   uint8_t BUFFER[TEXTRECBUFSIZE];
 };
-
-// Line-end style chosen when a stream is assigned: 0 LF, 1 CR LF, 2 CR.
-extern LONGINT DEFAULTTEXTLINEBREAKSTYLE;
-
-// Puts a record into its initial closed state.
-void ASSIGN(TEXTREC& f);
-
-// Opens a record directly on an already open handle, for input or output.
-void OPENSTDIO(TEXTREC& f, LONGINT mode, OSHANDLE handle);
 
 }  // namespace rtl

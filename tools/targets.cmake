@@ -5,13 +5,17 @@
 #     The suites that ./test runs: every test preset that inherits the hidden
 #     test preset "suite", in the file's order, one line each:
 #
-#       <name> TAB <background> TAB <label>
+#       <name> TAB <background> TAB <label> TAB <family> TAB <needs>
 #
 #     A suite's configure, build and test presets share its name.
 #     <background> is 1 when its configure preset (or one it inherits) names
 #     a toolchain file, a build for another machine that ./test runs beside
 #     the machine's own, and 0 otherwise; <label> is the test preset's
-#     displayName.
+#     displayName; <family> is windows when its SOMMA_PLATFORM is a Windows
+#     row (its programs run under Wine), linux otherwise; <needs> names,
+#     separated by blanks, the other suites whose build folders its cache
+#     variables name (SOMMA_WINDOWS_BUILD_DIR): the builds whose programs
+#     its tests run, which have to be built before it.
 #
 #   cmake -DMODE=packages -P tools/targets.cmake
 #     Every target that makes a package, one line each:
@@ -62,15 +66,11 @@ function(preset_member out kind name key)
   endforeach()
 endfunction()
 
-# Whether the configure preset NAME or one it inherits names a toolchain file.
-function(has_toolchain out name)
-  preset_member(toolchain configurePresets ${name} toolchainFile)
-  if(toolchain)
-    set(${out} 1 PARENT_SCOPE)
-    return()
-  endif()
+# The configure presets that the configure preset NAME inherits, in order:
+# its "inherits" is a name or a list of them.
+function(parents out name)
   preset_member(inherits configurePresets ${name} inherits)
-  set(${out} 0 PARENT_SCOPE)
+  set(names "")
   if(inherits)
     if(NOT inherits MATCHES "^\\[")
       set(inherits "[\"${inherits}\"]")
@@ -79,13 +79,28 @@ function(has_toolchain out name)
     math(EXPR last "${n} - 1")
     foreach(i RANGE ${last})
       string(JSON parent GET "${inherits}" ${i})
-      has_toolchain(found ${parent})
-      if(found)
-        set(${out} 1 PARENT_SCOPE)
-        return()
-      endif()
+      list(APPEND names ${parent})
     endforeach()
   endif()
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
+# Whether the configure preset NAME or one it inherits names a toolchain file.
+function(has_toolchain out name)
+  preset_member(toolchain configurePresets ${name} toolchainFile)
+  if(toolchain)
+    set(${out} 1 PARENT_SCOPE)
+    return()
+  endif()
+  set(${out} 0 PARENT_SCOPE)
+  parents(list ${name})
+  foreach(parent IN LISTS list)
+    has_toolchain(found ${parent})
+    if(found)
+      set(${out} 1 PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
 endfunction()
 
 # The value of KEY (a path of members) in the configure preset NAME or the
@@ -98,17 +113,8 @@ function(inherited_member out name)
     return()
   endif()
   set(${out} "" PARENT_SCOPE)
-  preset_member(inherits configurePresets ${name} inherits)
-  if(NOT inherits)
-    return()
-  endif()
-  if(NOT inherits MATCHES "^\\[")
-    set(inherits "[\"${inherits}\"]")
-  endif()
-  string(JSON n LENGTH "${inherits}")
-  math(EXPR last "${n} - 1")
-  foreach(i RANGE ${last})
-    string(JSON parent GET "${inherits}" ${i})
+  parents(list ${name})
+  foreach(parent IN LISTS list)
     inherited_member(found ${parent} ${ARGN})
     if(found)
       set(${out} "${found}" PARENT_SCOPE)
@@ -126,9 +132,44 @@ foreach(i RANGE ${last})
   list(APPEND configure_names ${name})
 endforeach()
 
-# The suites, as ./test runs them: name, background, label.
+# The build folder of the configure preset NAME as the preset writes it,
+# with its name put in for ${presetName}: "${sourceDir}/build/windows".
+function(binary_dir out name)
+  inherited_member(dir ${name} binaryDir)
+  string(REPLACE "\${presetName}" "${name}" dir "${dir}")
+  set(${out} "${dir}" PARENT_SCOPE)
+endfunction()
+
+# Every value that the cache variables of the configure preset NAME and of
+# those it inherits hold, list items each on its own.
+function(cache_values out name)
+  set(values "")
+  string(JSON n ERROR_VARIABLE none LENGTH "${presets}" configurePresets ${index_${name}}
+    cacheVariables)
+  if(NOT none AND n GREATER 0)
+    math(EXPR last "${n} - 1")
+    foreach(i RANGE ${last})
+      string(JSON key MEMBER "${presets}" configurePresets ${index_${name}} cacheVariables ${i})
+      string(JSON value GET "${presets}" configurePresets ${index_${name}} cacheVariables ${key})
+      string(JSON inner ERROR_VARIABLE plain GET "${value}" value)
+      if(NOT plain)
+        set(value "${inner}")
+      endif()
+      list(APPEND values ${value})
+    endforeach()
+  endif()
+  parents(list ${name})
+  foreach(parent IN LISTS list)
+    cache_values(more ${parent})
+    list(APPEND values ${more})
+  endforeach()
+  set(${out} "${values}" PARENT_SCOPE)
+endfunction()
+
+# The suites, as ./test runs them: name, background, label, family, needs.
 function(suites out)
-  set(lines "")
+  somma_windows_rows(windows_rows)
+  set(names "")
   string(JSON count LENGTH "${presets}" testPresets)
   math(EXPR last "${count} - 1")
   foreach(i RANGE ${last})
@@ -137,12 +178,32 @@ function(suites out)
     if(none OR NOT (inherits STREQUAL "suite" OR inherits MATCHES "\"suite\""))
       continue()
     endif()
-    string(JSON label ERROR_VARIABLE none GET "${presets}" testPresets ${i} displayName)
+    list(APPEND names ${name})
+    string(JSON label_${name} ERROR_VARIABLE none GET "${presets}" testPresets ${i} displayName)
     if(none)
-      set(label ${name})
+      set(label_${name} ${name})
     endif()
+    binary_dir(dir_${name} ${name})
+  endforeach()
+  set(lines "")
+  foreach(name IN LISTS names)
     has_toolchain(background ${name})
-    list(APPEND lines "${name}\t${background}\t${label}")
+    inherited_member(platform ${name} cacheVariables SOMMA_PLATFORM)
+    set(family linux)
+    if(platform IN_LIST windows_rows)
+      set(family windows)
+    endif()
+    # The other suites whose build folders its cache variables name: the
+    # builds whose programs its tests run.
+    cache_values(values ${name})
+    set(needs "")
+    foreach(other IN LISTS names)
+      if(NOT other STREQUAL name AND dir_${other} IN_LIST values)
+        list(APPEND needs ${other})
+      endif()
+    endforeach()
+    list(JOIN needs " " needs)
+    list(APPEND lines "${name}\t${background}\t${label_${name}}\t${family}\t${needs}")
   endforeach()
   set(${out} "${lines}" PARENT_SCOPE)
 endfunction()

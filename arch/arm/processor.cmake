@@ -4,7 +4,7 @@
 # The cross compilers' libbacktrace calls the system C library's large-file
 # names (fcntl64), which musl does not have.  valgrind has no tool for the
 # ARM processors that armel serves.
-set(SOMMA_PROCESSOR_OPTIONS -marm)
+set(SOMMA_FRAME_OPTIONS -marm)
 somma_platform(armhf GNU arm-linux-gnueabihf MUSL arm-linux-musleabihf BACKTRACE SOURCE RPM armv7hl
   RUNNER qemu-arm VALGRIND)
 somma_platform(armel GNU arm-linux-gnueabi MUSL arm-linux-musleabi BACKTRACE SOURCE RPM armv5tel

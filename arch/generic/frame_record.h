@@ -15,9 +15,9 @@ namespace rtl {
 inline void* frame_record_of(void* frame_address) { return frame_address; }
 
 // Whether `record` can be the frame record of a routine that the routine
-// whose frame address is `frame_address` calls, directly or through others.
-inline bool record_of_a_callee(const void* record, const void* frame_address) {
-  return reinterpret_cast<uintptr_t>(record) < reinterpret_cast<uintptr_t>(frame_address);
+// whose frame address is `caller` calls, directly or through others.
+inline bool record_of_a_callee(const void* record, const void* caller) {
+  return reinterpret_cast<uintptr_t>(record) < reinterpret_cast<uintptr_t>(caller);
 }
 
 }  // namespace rtl

@@ -31,6 +31,20 @@ inline void* context_address(const CONTEXT& context) {
   return context_registers::address_in(context.Eip);
 }
 
+// The stack pointer at the faulting instruction.
+inline void* context_stack(const CONTEXT& context) {
+  return context_registers::address_in(context.Esp);
+}
+
+// The top of the running thread's stack, which its record (NT_TIB) holds
+// at fs:4: the compilers' own way to that record is NtCurrentTeb, which GCC
+// takes for a read outside an object.
+inline void* thread_stack_top() {
+  void* top = nullptr;
+  asm("movl %%fs:4, %0" : "=r"(top));
+  return top;
+}
+
 // The frame record of the routine it lies in (the frame pointer, ebp).
 inline void* context_frame(const CONTEXT& context) {
   return context_registers::address_in(context.Ebp);

@@ -5,7 +5,7 @@
 # with -pg, every routine calls the entry hook (entry_hook.S) and so saves
 # its return address before it allocates its frame; no compiler option
 # keeps such a routine's record otherwise.
-set(SOMMA_PROCESSOR_OPTIONS -pg)
+set(SOMMA_FRAME_OPTIONS -pg)
 somma_platform(ppc64el GNU powerpc64le-linux-gnu MUSL powerpc64le-linux-musl BACKTRACE COMPILER
   RPM ppc64le
   RUNNER qemu-ppc64le VALGRIND)

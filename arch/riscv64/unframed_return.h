@@ -74,9 +74,7 @@ inline Instruction decode_compressed(uint16_t c) {
       i.kind = Kind::kNeutral;
     }
   } else if (quadrant == 1) {
-    if (funct3 == 0 && rd == kSp) {  // c.addi sp, N
-      i.kind = negative ? Kind::kAllocates : Kind::kReleases;
-    } else if (funct3 == 3 && rd == kSp) {  // c.addi16sp N
+    if ((funct3 == 0 || funct3 == 3) && rd == kSp) {  // c.addi sp, N; c.addi16sp N
       i.kind = negative ? Kind::kAllocates : Kind::kReleases;
     } else if (funct3 <= 3) {  // c.addi, c.addiw, c.li, c.lui
       i.kind = writing(rd);

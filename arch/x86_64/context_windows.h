@@ -32,6 +32,20 @@ inline void* context_address(const CONTEXT& context) {
   return context_registers::address_in(context.Rip);
 }
 
+// The stack pointer at the faulting instruction.
+inline void* context_stack(const CONTEXT& context) {
+  return context_registers::address_in(context.Rsp);
+}
+
+// The top of the running thread's stack, which its record (NT_TIB) holds
+// at gs:8: the compilers' own way to that record is NtCurrentTeb, which GCC
+// takes for a read outside an object.
+inline void* thread_stack_top() {
+  void* top = nullptr;
+  asm("movq %%gs:8, %0" : "=r"(top));
+  return top;
+}
+
 // The frame record of the routine it lies in (the frame pointer, rbp).
 inline void* context_frame(const CONTEXT& context) {
   return context_registers::address_in(context.Rbp);

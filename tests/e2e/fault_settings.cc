@@ -19,6 +19,18 @@ bool number_from_env(const char* name, long& number) {
   return true;
 }
 
+// The same in hexadecimal, 0 when it is not set: addresses and exception
+// codes, which fill all 32 bits.
+unsigned long long hex_from_env(const char* name) {
+  const char* value = getenv(name);
+  return value == nullptr ? 0 : strtoull(value, nullptr, 16);
+}
+
+int count_from_env(const char* name) {
+  long number = 0;
+  return number_from_env(name, number) ? static_cast<int>(number) : 0;
+}
+
 struct PlanField {
   const char* name;
   void (*set)(FaultPlan& plan, long number);
@@ -36,6 +48,7 @@ const PlanField kPlanFields[] = {
     {"FAULT_AFTER", [](FaultPlan& p, long n) { p.fault_after = n != 0; }},
     {"FAULT_ON_RETURN_AT",
      [](FaultPlan& p, long n) { p.fault_on_return_at = static_cast<int>(n); }},
+    {"FAULT_ON_RETURN_AFTER", [](FaultPlan& p, long n) { p.fault_on_return_after = n != 0; }},
     {"HOLD_AT", [](FaultPlan& p, long n) { p.hold_at = static_cast<int>(n); }},
     {"HOLD_AFTER", [](FaultPlan& p, long n) { p.hold_after = static_cast<size_t>(n); }},
 };
@@ -76,5 +89,14 @@ FaultSettings fault_settings_from_env(int error) {
       buffer <= rtl::TEXTRECBUFSIZE) {
     settings.output_buffer = static_cast<rtl::LONGINT>(buffer);
   }
+  settings.raise_at = count_from_env("SOMMA_TEST_RAISE_AT");
+  settings.raise_code = static_cast<uint32_t>(hex_from_env("SOMMA_TEST_RAISE_CODE"));
+  settings.raise_noncontinuable = flag_from_env("SOMMA_TEST_RAISE_NONCONTINUABLE");
+  settings.protect_at = count_from_env("SOMMA_TEST_PROTECT_AT");
+  settings.protect_page = static_cast<uintptr_t>(hex_from_env("SOMMA_TEST_PROTECT_PAGE"));
+  settings.protect_read_only = flag_from_env("SOMMA_TEST_PROTECT_READ_ONLY");
+  settings.console_event_at = count_from_env("SOMMA_TEST_CONSOLE_EVENT_AT");
+  settings.console_event = static_cast<uint32_t>(count_from_env("SOMMA_TEST_CONSOLE_EVENT"));
+  settings.raise_at_exit = static_cast<uint32_t>(hex_from_env("SOMMA_TEST_RAISE_AT_EXIT"));
   return settings;
 }

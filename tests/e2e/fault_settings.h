@@ -20,6 +20,7 @@
 //   FAULT_AFTER         with 1: and so does every call after it
 //   FAULT_ON_RETURN_AT  the Nth call moves its bytes, then makes a memory
 //                       fault before it returns
+//   FAULT_ON_RETURN_AFTER  with 1: and so does every call after it
 //   HOLD_AT             the Nth call, to a terminal, hands over its first
 //   HOLD_AFTER          N bytes (0 by default), then stops the terminal's
 //                       output, as Ctrl-S does, and writes the rest, which
@@ -45,9 +46,35 @@
 //                                 write out a full one on their way, and
 //                                 each of those writes can fail
 //
+// and what only the Windows copy takes, each at the Nth read of standard
+// input (a number X in hexadecimal, with or without 0x):
+//
+//   SOMMA_TEST_RAISE_AT=N         the read raises the exception of code
+//   SOMMA_TEST_RAISE_CODE=X       X instead, from a routine of its own;
+//   SOMMA_TEST_RAISE_NONCONTINUABLE=1  as one that cannot be resumed
+//   SOMMA_TEST_PROTECT_AT=N       the read returns with the page that holds
+//   SOMMA_TEST_PROTECT_PAGE=X     the address X made no-access, or
+//   SOMMA_TEST_PROTECT_READ_ONLY=1  read-only, as another thread or a
+//                                 debugger could make it while the program
+//                                 waits
+//   SOMMA_TEST_CONSOLE_EVENT_AT=N the read first has the console control
+//   SOMMA_TEST_CONSOLE_EVENT=E    event E (0 Ctrl-C, 1 Ctrl-Break, 2 the
+//                                 console closed) taken as a console hands
+//                                 it over: the program's control handler
+//                                 called on a thread of its own
+//
+// and, at the end of every run,
+//
+//   SOMMA_TEST_RAISE_AT_EXIT=X    once the exit sequence has withdrawn the
+//                                 fault handler, the exception of code X is
+//                                 raised, as one from outside may arrive in
+//                                 the run's last moments
+//
 // C headers only: the copies are built like the program, against its C
 // library alone.
 #pragma once
+
+#include <stdint.h>
 
 #include "tests/support/fault_plan.h"
 #include "textio/types.h"
@@ -59,6 +86,16 @@ struct FaultSettings {
   bool stdout_device = false;
   bool faults_ignored = false;
   rtl::LONGINT output_buffer = 0;  // OUTPUT's capacity; 0 for the program's own
+  // Each at a read of standard input, counted from 1; 0 for none.
+  int raise_at = 0;
+  uint32_t raise_code = 0;
+  bool raise_noncontinuable = false;
+  int protect_at = 0;
+  uintptr_t protect_page = 0;
+  bool protect_read_only = false;
+  int console_event_at = 0;
+  uint32_t console_event = 0;
+  uint32_t raise_at_exit = 0;  // 0 for none
 };
 
 // What the environment sets; a failure gives `error` where its plan names

@@ -6,10 +6,15 @@
 // test answers as SOMMA_TEST_STDOUT_DEVICE asks.  Windows calls are never
 // interrupted, and a console's output cannot be stopped from the program:
 // an interruption moves nothing, as in the layer's fake, and a held write
-// writes on.
+// writes on.  Beside the plans, a read may raise an exception, change a
+// page's protection or take a console control event, and the exit may
+// raise an exception once the fault handler is withdrawn
+// (fault_settings.h).
 #include <stdint.h>
 
 #include "faults_shared.h"
+#include "system/fault_handler.h"
+#include "system/interrupt_windows.h"
 #include "textio/os_windows.h"
 
 const int kFamilyError = ERROR_GEN_FAILURE;
@@ -48,6 +53,12 @@ extern "C" __attribute__((noipa)) int somma_test_faulting_write(const volatile i
   return *nowhere;
 }
 
+// Raises the exception of `code`, from a frame of its own as the faulting
+// read has one.
+extern "C" __attribute__((noipa)) void somma_test_raising_read(DWORD code, DWORD flags) {
+  RaiseException(code, flags, 0, nullptr);
+}
+
 namespace {
 
 // The lowest page is never mapped.
@@ -77,18 +88,57 @@ BOOL meet(const Fate& fate, LPDWORD moved, RealCall call, int (*fault)(const vol
   return ok;
 }
 
+// Reads of standard input so far.
+int reads_made = 0;
+
+DWORD WINAPI take_console_event(LPVOID event) {
+  return static_cast<DWORD>(
+      rtl::on_console_event(static_cast<DWORD>(reinterpret_cast<uintptr_t>(event))));
+}
+
+// The event as a console hands it over: the control handler runs on a
+// thread that the system starts for it, while this one waits in its read.
+void console_event(uint32_t event) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the thread's argument is the event's number
+  void* const argument = reinterpret_cast<void*>(static_cast<uintptr_t>(event));
+  HANDLE thread = CreateThread(nullptr, 0, take_console_event, argument, 0, nullptr);
+  if (thread != nullptr) {
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+  }
+}
+
+void protect_page() {
+  DWORD before = 0;
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the page the test names by its address
+  VirtualProtect(reinterpret_cast<void*>(fault_settings.protect_page), 1,
+                 fault_settings.protect_read_only ? PAGE_READONLY : PAGE_NOACCESS, &before);
+}
+
 BOOL WINAPI read_by_plan(HANDLE handle, LPVOID buf, DWORD count, LPDWORD got,
                          LPOVERLAPPED overlapped) {
   planned_error = 0;
   if (!is_standard(handle, STD_INPUT_HANDLE)) {
     return rtl::kRealOsCalls.read_file(handle, buf, count, got, overlapped);
   }
+  reads_made = reads_made + 1;
+  if (reads_made == fault_settings.console_event_at) {
+    console_event(fault_settings.console_event);
+  }
+  if (reads_made == fault_settings.raise_at) {
+    somma_test_raising_read(fault_settings.raise_code,
+                            fault_settings.raise_noncontinuable ? EXCEPTION_NONCONTINUABLE : 0);
+  }
   const Fate fate = next_read_fate(count);
   const auto call = [&] {
     return rtl::kRealOsCalls.read_file(handle, buf, static_cast<DWORD>(fate.bytes), got,
                                        overlapped);
   };
-  return meet(fate, got, call, somma_test_faulting_read);
+  const BOOL ok = meet(fate, got, call, somma_test_faulting_read);
+  if (reads_made == fault_settings.protect_at) {
+    protect_page();
+  }
+  return ok;
 }
 
 BOOL WINAPI write_by_plan(HANDLE handle, LPCVOID buf, DWORD count, LPDWORD written,
@@ -106,6 +156,19 @@ BOOL WINAPI write_by_plan(HANDLE handle, LPCVOID buf, DWORD count, LPDWORD writt
 }
 
 }  // namespace
+
+// The copy is linked with --wrap for the withdrawal of the fault handler
+// (tests/windows/CMakeLists.txt): the exit sequence's call comes here.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+extern "C" void __real__ZN3rtl22withdraw_fault_handlerEv();
+
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+extern "C" void __wrap__ZN3rtl22withdraw_fault_handlerEv() {
+  __real__ZN3rtl22withdraw_fault_handlerEv();
+  if (fault_settings.raise_at_exit != 0) {
+    RaiseException(fault_settings.raise_at_exit, 0, 0, nullptr);
+  }
+}
 
 void install_family_faults() {
   rtl::os_calls.read_file = read_by_plan;

@@ -110,14 +110,6 @@ inline constexpr Limit kSanitizersRunOnFramesOfTheirOwn{
         "the sanitizer build runs on shared libraries: a signal landing in their code gives a walk "
         "that stops short of main; the shipped static program shows the case"};
 
-// Under a run of every suite side by side, Ctrl-C at the 64-bit program's
-// console ended it killed by SIGKILL in 3 of 7 full runs (Wine's
-// 64-bit side; the test's own deadline was not reached); run alone, and for
-// the 32-bit program, it ends with STATUS_CONTROL_C_EXIT.
-inline constexpr Limit kWine64KillsOnCtrlCUnderLoad{
-    .under_wine64 =
-        "under a full side-by-side run Wine's 64-bit side ended the program with SIGKILL on "
-        "Ctrl-C in 3 of 7 runs; the 32-bit program shows the case"};
 
 // Wine's 64-bit loader cannot start a program whose path is longer than 260
 // characters: wine's start fails with "File not found" (the 32-bit loader

@@ -67,11 +67,16 @@ MainReport expect_plain_report(std::string_view text, unsigned number, const std
 }
 
 FaultReport expect_fault_report(std::string_view text, int line, const std::string& program) {
+  return expect_exception_report(text, 216, line, program);
+}
+
+FaultReport expect_exception_report(std::string_view text, unsigned number, int line,
+                                    const std::string& program) {
   const std::string plain = "  \\$[0-9A-F]{" + std::to_string(kAddressDigits) + "}\r\n";
   // The fault address's line is plain unless the address lies in a C
   // library that carries a line table (the sanitizer build's shared one).
-  const std::regex shape("Runtime error 216 at \\$" + kHex + "\r\n  \\$" + kHex +
-                         "[^\r]*\r\n((?:" + plain + ")*)  \\$" + kHex +
+  const std::regex shape("Runtime error " + std::to_string(number) + " at \\$" + kHex +
+                         "\r\n  \\$" + kHex + "[^\r]*\r\n((?:" + plain + ")*)  \\$" + kHex +
                          "  main,  line (\\d+) of main\\.cc\r\n  \\$" + kHex + "\r\n\r\n");
   FaultReport report;
   std::match_results<std::string_view::const_iterator> m;

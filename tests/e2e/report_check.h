@@ -58,6 +58,11 @@ struct FaultReport {
 // carries a line table of its own.
 FaultReport expect_fault_report(std::string_view text, int line, const std::string& program);
 
+// The same for run-time error `number`, which the Windows program gives an
+// exception that is not a memory fault (217).
+FaultReport expect_exception_report(std::string_view text, unsigned number, int line,
+                                    const std::string& program);
+
 // The report in the output of a run whose only other output is the
 // prompt, still in its stream's buffer when the report begins.  The report
 // stream's buffer holds 256 bytes, and a block leaves each time the next

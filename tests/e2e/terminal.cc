@@ -33,7 +33,7 @@ std::string on_screen(std::string_view written) {
 }
 
 Terminal::Terminal(const std::vector<std::string>& env, const std::string& program,
-                   bool hangup_ignored)
+                   bool hangup_ignored, const std::vector<std::string>& args)
     : program_(program) {
   int master = -1;
   int slave = -1;
@@ -47,7 +47,7 @@ Terminal::Terminal(const std::vector<std::string>& env, const std::string& progr
   modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
   tcsetattr(slave, TCSANOW, &modes);
 
-  std::vector<std::string> argv_strings = command_line(program, {});
+  std::vector<std::string> argv_strings = command_line(program, args);
   std::vector<std::string> env_strings = environment(env);
   std::vector<char*> argv = pointers(argv_strings);
   std::vector<char*> envp = pointers(env_strings);

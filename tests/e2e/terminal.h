@@ -22,11 +22,12 @@ std::string on_screen(std::string_view written);
 // (canonical input, CR typed for Enter read as LF, LF shown as CR LF), with
 // echo off, so that the screen shows exactly what the program writes.  The
 // program starts with SIGHUP at its default, or ignored (as after
-// trap '' HUP in the shell that starts it).
+// trap '' HUP in the shell that starts it), with the arguments `args`.
 class Terminal {
  public:
   explicit Terminal(const std::vector<std::string>& env = {},
-                    const std::string& program = SOMMA_PATH, bool hangup_ignored = false);
+                    const std::string& program = SOMMA_PATH, bool hangup_ignored = false,
+                    const std::vector<std::string>& args = {});
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;

@@ -2,7 +2,8 @@
 # Checks a release folder as a user who downloads it would: SHA256SUMS
 # covers every other file and sha256sum -c passes; there is a .deb and an
 # .rpm for each Linux target and a zip for each Windows target, and nothing
-# else but the source tarball; every package's changelog names every
+# else but the source tarball and the source RPM, which every RPM names as
+# its source and which holds the tarball; every package's changelog names every
 # architecture the folder has; each zip unpacks into its one top folder;
 # the tarball holds exactly the files its commit tracks (the commit that
 # git archive records in it), under one top folder; and the machine's own
@@ -53,7 +54,7 @@ grep -v '\.rpm$' "$work/files" >"$work/named"
 expect_same "a .deb for each Linux target, a zip for each Windows one, the tarball" \
   "$work/expected-named" "$work/named"
 debs=$(grep -c '\.deb$' "$work/files")
-rpms=$(grep -c '\.rpm$' "$work/files")
+rpms=$(grep -v '\.src\.rpm$' "$work/files" | grep -c '\.rpm$')
 if [ "$rpms" -eq "$debs" ]; then
   ok "an .rpm for each .deb ($rpms)"
 else
@@ -84,6 +85,21 @@ for rpm in "$dist"/*.rpm; do
   rpm -qp --changelog "$rpm" >"$work/changelog" 2>/dev/null
   changelog_names "$(basename "$rpm")'s changelog" "$work/changelog"
 done
+
+# The source RPM: named by every RPM, holding the tarball of the folder.
+sources_named=$(for rpm in "$dist"/*.rpm; do
+  [[ $rpm == *.src.rpm ]] || rpm -qp --queryformat '%{SOURCERPM}\n' "$rpm" 2>/dev/null
+done | sort -u)
+if [ -n "$sources_named" ] && [ "$(wc -l <<<"$sources_named")" -eq 1 ] &&
+  [ -f "$dist/$sources_named" ]; then
+  ok "every RPM names $sources_named as its source, and the folder holds it"
+  mkdir "$work/srpm"
+  (cd "$work/srpm" && rpm2cpio "$dist/$sources_named" | cpio -idm --quiet)
+  expect_same "$sources_named holds the release's tarball" "$dist/somma-$version.tar.gz" \
+    "$work/srpm/somma-$version.tar.gz"
+else
+  fail "the RPMs name as their source: ${sources_named:-nothing}, which the folder does not hold"
+fi
 
 for zip in "$dist"/*.zip; do
   [ -e "$zip" ] || continue

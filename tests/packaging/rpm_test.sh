@@ -6,7 +6,7 @@
 # the Debian package of the same build, the licence and the notices as the
 # RPM's licence files, every file dated at the sources' time, and a
 # changelog that names every architecture the build's list makes a package
-# for.  Then it installs the RPM into a scratch root with rpm itself and
+# for, and as its source the source package the release ships.  Then it installs the RPM into a scratch root with rpm itself and
 # runs the program from there.
 #   rpm_test.sh CPACK RPM RPMLINT BUILD_DIR SOURCE_DIR
 set -uo pipefail
@@ -67,6 +67,12 @@ field NAME somma
 field LICENSE MIT
 field SUMMARY '[A-Z]*'
 field PACKAGER 'The somma developers <?*@?*>'
+# The source package it names is the one the release ships, made from the
+# build's recipe (packaging/rpm-recipe.in; source_tarball_test.sh builds
+# it).
+recipe=$build/packaging/somma.rpm-recipe
+field SOURCERPM "$(sed -n 's/^Name: *//p' "$recipe")-$(sed -n 's/^Version: *//p' "$recipe")-$(sed -n \
+  's/^Release: *//p' "$recipe").src.rpm"
 # Linked statically, the program needs no other package: rpm's own
 # features alone.
 "$rpm" -qpR "$package" 2>/dev/null | grep -v '^rpmlib(' >"$work/requires"

@@ -6,7 +6,8 @@
 # gzip header; unpacked where there is no repository and no git command,
 # ./run builds the program and sums ten numbers, and the build takes its
 # version and time stamps from the tarball (its Debian package is dated at
-# the commit's time).  No build target makes CMake's own source package.
+# the commit's time), and its source RPM builds the RPM again.  No build
+# target makes CMake's own source package.
 # Sources that are no repository (an unpacked tarball) make no tarball: the
 # test is skipped there.
 #   source_tarball_test.sh SOURCE_DIR
@@ -109,6 +110,49 @@ else
   fail "cpack in the unpacked sources' build"
   cat "$work/log"
 fi
+# The source RPM, of the tarball and the recipe that the unpacked build
+# wrote (packaging/source-rpm.sh, as the release makes it): the name that
+# every RPM gives as its source, the two files, the tarball as it is, and
+# an RPM built again from it whose files are what the unpacked build
+# installs, its program that build's, byte for byte.
+recipe=$sources/build/program/packaging/somma.rpm-recipe
+release=$(sed -n 's/^Release: *//p' "$recipe")
+mkdir "$work/srpm"
+if srpm=$(SOURCE_DATE_EPOCH=$commit_time "$source_dir/packaging/source-rpm.sh" "$recipe" "$tarball" \
+  "$work/srpm" 2>"$work/log") && [ "$srpm" = "$work/srpm/$top-$release.src.rpm" ]; then
+  ok "packaging/source-rpm.sh made $top-$release.src.rpm"
+  rpm -qpl "$srpm" 2>/dev/null >"$work/srpm-files"
+  printf '%s\n' "$top.tar.gz" somma.rpm-recipe >"$work/expected"
+  expect_same "the source RPM holds the tarball and the recipe" "$work/expected" "$work/srpm-files"
+  mkdir "$work/srpm-unpacked"
+  (cd "$work/srpm-unpacked" && rpm2cpio "$srpm" | cpio -idm --quiet)
+  expect_same "its tarball, the one released" "$tarball" "$work/srpm-unpacked/$top.tar.gz"
+  if SOURCE_DATE_EPOCH=$commit_time rpmbuild --rebuild --nodeps --define "_topdir $work/rpmbuild" \
+    "$srpm" >"$work/log" 2>&1; then
+    ok "rpmbuild --rebuild"
+    rebuilt=$(find "$work/rpmbuild/RPMS" -name "$top-$release.*.rpm")
+    if [ "$(rpm -qp --queryformat '%{SOURCERPM}' "$rebuilt" 2>/dev/null)" = "$(basename "$srpm")" ]; then
+      ok "the RPM built again names $(basename "$srpm")"
+    else
+      fail "the RPM built again ($rebuilt) names another source"
+    fi
+    rpm -qpl "$rebuilt" 2>/dev/null >"$work/rebuilt-files"
+    printf '%s\n' /usr/bin/somma /usr/share/licenses/somma /usr/share/licenses/somma/LICENSE \
+      /usr/share/licenses/somma/THIRD-PARTY-NOTICES /usr/share/man/man1/somma.1.gz >"$work/expected"
+    expect_same "its files, the RPM's" "$work/expected" "$work/rebuilt-files"
+    mkdir "$work/rebuilt"
+    (cd "$work/rebuilt" && rpm2cpio "$rebuilt" | cpio -idm --quiet)
+    expect_same "its program, the unpacked build's" "$sources/build/program/bin/somma" \
+      "$work/rebuilt/usr/bin/somma"
+  else
+    fail "rpmbuild --rebuild $(basename "$srpm")"
+    tail -n 30 "$work/log"
+  fi
+else
+  fail "packaging/source-rpm.sh"
+  cat "$work/log"
+fi
+
 if ninja -C "$sources/build/program" -t targets all 2>/dev/null | grep -q '^package_source:'; then
   fail "a package_source target exists"
 else

@@ -58,7 +58,8 @@ struct Setting {
 const Setting kSettings[] = {
     // Both lines wait in OUTPUT's 256-byte buffer for the exit sequence's
     // write-out; one read takes the whole input, and the last line end
-    // reads no further.  Start-up tests OUTPUT, ERROUTPUT, STDOUT and STDERR.
+    // reads no further.  Start-up tests standard output and standard error,
+    // once each.
     {.name = "ten numbers, on files",
      .input = kTenNumbers,
      .program_output = kPromptLine + kResultLine,
@@ -67,7 +68,7 @@ const Setting kSettings[] = {
      .reads = 1,
      .writes = 1,
      .writes_in_main = 0,
-     .device_tests = 4,
+     .device_tests = 2,
      .terminal = false},
     // Each line leaves at its line end; the 33 bytes come in reads of 4.
     {.name = "ten numbers, at a terminal",
@@ -78,7 +79,7 @@ const Setting kSettings[] = {
      .reads = 9,
      .writes = 2,
      .writes_in_main = 2,
-     .device_tests = 4,
+     .device_tests = 2,
      .terminal = true},
     // The first read holds the whole invalid token: error 106.  The exit
     // sequence writes out OUTPUT (the prompt), then STDOUT (the report); the
@@ -91,7 +92,7 @@ const Setting kSettings[] = {
      .reads = 1,
      .writes = 2,
      .writes_in_main = 0,
-     .device_tests = 5,
+     .device_tests = 3,
      .terminal = false},
     // The prompt leaves in main, then each of the report's four lines at its
     // line end.
@@ -103,7 +104,7 @@ const Setting kSettings[] = {
      .reads = 1,
      .writes = 5,
      .writes_in_main = 1,
-     .device_tests = 5,
+     .device_tests = 3,
      .terminal = true},
 };
 

@@ -14,6 +14,7 @@
 #include "tests/report/report_fixture.h"
 #include "tests/support/fake_os.h"
 #include "textio/inoutres.h"
+#include "textio/standard_streams.h"
 #include "textio/textrec.h"
 #include "textio/write.h"
 

@@ -51,6 +51,7 @@ void FakeOs::clear() {
   input_size = 0;
   input_pos = 0;
   repeat_input = false;
+  during_write = nullptr;
   std::fill(std::begin(device), std::end(device), false);
   read_plan = write_plan = device_plan = FaultPlan{};
   reads = writes = device_tests = PlanProgress{};

@@ -51,6 +51,9 @@ struct WindowsCalls {
   // answers 0, 1 and 2 for input, output and error.
   DWORD std_handles_asked[kMaxStdHandleCalls] = {};
   int std_handle_calls = 0;
+  // It answers 1 for error too, as Windows does for a process started with
+  // one handle for both.
+  bool error_is_output = false;
   // ReadFile and WriteFile calls handed an OVERLAPPED: the layer's calls are
   // all synchronous.
   int overlapped_calls = 0;
@@ -74,6 +77,9 @@ struct FakeOs {
   bool repeat_input = false;
   // Handles that the device test reports as character devices.
   bool device[kMaxHandles] = {};
+  // Called inside each write, before it moves any byte: what a signal
+  // handler would find of the program's state while the write is under way.
+  void (*during_write)() = nullptr;
 
   FaultPlan read_plan;
   FaultPlan write_plan;

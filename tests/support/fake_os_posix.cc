@@ -44,6 +44,9 @@ ssize_t fake_read(int fd, void* buf, std::size_t count) {
 ssize_t fake_write(int fd, const void* buf, std::size_t count) {
   FakeOs& os = *current;
   ++os.write_calls;
+  if (os.during_write != nullptr) {
+    os.during_write();
+  }
   const Fate fate = next_fate(os.write_plan, os.writes, count);
   Call call{Kind::kWrite, fd, count, 0, error_of(fate), os.output_size + os.output_lost};
   if (call.error != 0) {

@@ -28,7 +28,7 @@ HANDLE WINAPI fake_get_std_handle(DWORD which) {
     case STD_OUTPUT_HANDLE:
       return rtl::windows_handle(1);
     default:
-      return rtl::windows_handle(2);
+      return rtl::windows_handle(calls.error_is_output ? 1 : 2);
   }
 }
 
@@ -57,6 +57,9 @@ BOOL WINAPI fake_write_file(HANDLE handle, LPCVOID buf, DWORD count, LPDWORD wri
                             LPOVERLAPPED overlapped) {
   FakeOs& os = *current;
   ++os.write_calls;
+  if (os.during_write != nullptr) {
+    os.during_write();
+  }
   os.windows.overlapped_calls += overlapped != nullptr ? 1 : 0;
   const Fate fate = next_fate(os.write_plan, os.writes, count);
   Call call{Kind::kWrite, handle_number(handle), count, 0, 0, os.output_size + os.output_lost};

@@ -34,7 +34,9 @@ Fate next_fate(const FaultPlan& plan, PlanProgress& progress, size_t count) {
     fate.held = true;
     ++progress.holds;
   }
-  if (n == plan.fault_on_return_at) {
+  if (plan.fault_on_return_at != 0 &&
+      (n == plan.fault_on_return_at ||
+       (plan.fault_on_return_after && n > plan.fault_on_return_at))) {
     fate.memory_fault = MemoryFault::kOnReturn;
     ++progress.memory_faults;
   }

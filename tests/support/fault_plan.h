@@ -29,6 +29,7 @@ struct FaultPlan {
   int fault_at = 0;            // this call makes a memory fault instead; 0 for none
   bool fault_after = false;    // and so does every call after it
   int fault_on_return_at = 0;  // this call moves its bytes, then makes a memory fault; 0 for none
+  bool fault_on_return_after = false;  // and so does every call after it
   // This call moves at most hold_after bytes, then holds back the rest, as a
   // terminal whose output is stopped; 0 for none.
   int hold_at = 0;

@@ -10,10 +10,9 @@
 
 #include "tests/support/real_handles.h"
 #include "tests/textio/stream_fixture.h"
-#include "textio/device.h"
 #include "textio/os.h"
 #include "textio/read.h"
-#include "textio/transfer.h"
+#include "textio/standard_streams.h"
 #include "textio/write.h"
 
 namespace {

@@ -11,7 +11,6 @@
 #include "tests/textio/stream_fixture.h"
 #include "textio/os.h"
 #include "textio/read.h"
-#include "textio/transfer.h"
 #include "textio/write.h"
 
 namespace {

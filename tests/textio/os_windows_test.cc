@@ -11,11 +11,9 @@
 #include <vector>
 
 #include "tests/textio/stream_fixture.h"
-#include "textio/device.h"
 #include "textio/os.h"
 #include "textio/read.h"
 #include "textio/standard_streams.h"
-#include "textio/transfer.h"
 #include "textio/write.h"
 
 namespace {
@@ -43,6 +41,24 @@ TEST_F(OsWindowsTest, StandardHandlesAreFetchedOnceEachInOrder) {
   EXPECT_EQ(rtl::STDOUT.HANDLE, 1);
   EXPECT_EQ(rtl::ERROUTPUT.HANDLE, 2);
   EXPECT_EQ(rtl::STDERR.HANDLE, 2);
+}
+
+// One handle for output and error: its one device answer serves all four
+// output streams, each of which flushes its own lines.
+TEST_F(OsWindowsTest, OneHandleForOutputAndErrorIsAskedTheDeviceTestOnce) {
+  os.clear();
+  os.windows.error_is_output = true;
+  os.set_device(1);
+  rtl::SYSINITSTDIO();
+  EXPECT_EQ(rtl::STDERRORHANDLE, 1);
+  EXPECT_EQ(os.fstat_calls, 1);
+  for (rtl::TEXTREC* f : {&rtl::OUTPUT, &rtl::ERROUTPUT, &rtl::STDOUT, &rtl::STDERR}) {
+    rtl::write_string(*f, text("line"), 0);
+    rtl::write_line_end(*f);
+    EXPECT_EQ(f->BUFINDEX, 0);
+  }
+  EXPECT_EQ(os.writes_to(1), std::vector<std::string>(4, "line\r\n"));
+  EXPECT_EQ(INOUTRES, 0);
 }
 
 TEST_F(OsWindowsTest, ReadsAndWritesAreOneSynchronousCallEach) {

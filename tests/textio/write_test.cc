@@ -10,7 +10,6 @@
 
 #include "tests/textio/stream_fixture.h"
 #include "textio/read.h"
-#include "textio/transfer.h"
 
 namespace {
 
@@ -58,15 +57,75 @@ TEST_F(WriteTest, StandardStreamsOpenOnTheirHandles) {
   EXPECT_EQ(os.read_calls + os.write_calls, 0);
 }
 
-TEST_F(WriteTest, OnlyOutputStreamsOnDevicesFlushPerLine) {
+// The start-up asks the device test once for each output handle, and each
+// of the two streams on a handle takes that answer into its own record.
+// Standard input counts as a device in every case: it is never asked, and
+// never flushes.
+TEST_F(WriteTest, EachOutputHandleIsAskedOnceAndBothItsStreamsFlushPerLineOnADevice) {
+  const struct {
+    const char* name;
+    int failing_test;  // the device test that fails, counted from 1; 0 for none
+    bool output_device;
+    bool error_device;
+    bool output_flushes;
+    bool error_flushes;
+  } cases[] = {
+      {"files", 0, false, false, false, false},
+      {"output a device", 0, true, false, true, false},
+      {"error a device", 0, false, true, false, true},
+      {"both devices", 0, true, true, true, true},
+      {"both devices, output's test fails", 1, true, true, false, true},
+      {"both devices, error's test fails", 2, true, true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    os.clear();
+    os.set_device(0);
+    os.set_device(1, c.output_device);
+    os.set_device(2, c.error_device);
+    os.device_plan = {.fail_at = c.failing_test, .error = EBADF};
+    reset();
+    ASSERT_EQ(os.log_size, 2U);
+    EXPECT_EQ(os.log[0].kind, fake_os::Kind::kDeviceTest);
+    EXPECT_EQ(os.log[0].fd, 1);
+    EXPECT_EQ(os.log[1].kind, fake_os::Kind::kDeviceTest);
+    EXPECT_EQ(os.log[1].fd, 2);
+    EXPECT_EQ(rtl::INPUT.LINEFLUSHOP, nullptr);
+    EXPECT_EQ(INOUTRES, 0);
+    const struct {
+      const char* name;
+      rtl::TEXTREC& stream;
+      bool flushes;
+    } streams[] = {{"OUTPUT", OUTPUT, c.output_flushes},
+                   {"STDOUT", rtl::STDOUT, c.output_flushes},
+                   {"ERROUTPUT", rtl::ERROUTPUT, c.error_flushes},
+                   {"STDERR", rtl::STDERR, c.error_flushes}};
+    for (const auto& s : streams) {
+      SCOPED_TRACE(s.name);
+      EXPECT_EQ(s.stream.LINEFLUSHOP, s.flushes ? &rtl::FILEWRITEFUNC : nullptr);
+      const int writes = os.write_calls;
+      rtl::write_string(s.stream, text(s.name), 0);
+      rtl::write_line_end(s.stream);
+      EXPECT_EQ(os.write_calls - writes, s.flushes ? 1 : 0);
+      EXPECT_EQ(waiting(s.stream), s.flushes ? "" : std::string(s.name) + "\r\n");
+    }
+  }
+}
+
+// A stream opened on its own asks for itself, as the report's stream does
+// when the start-up has not opened it: an output stream once, an input
+// stream never.
+TEST_F(WriteTest, StreamOpenedAloneAsksTheDeviceTestForOutputOnly) {
   os.set_device(0);
   os.set_device(1);
-  reset();
-  EXPECT_EQ(rtl::INPUT.LINEFLUSHOP, nullptr);
-  EXPECT_EQ(rtl::OUTPUT.LINEFLUSHOP, &rtl::FILEWRITEFUNC);
-  EXPECT_EQ(rtl::STDOUT.LINEFLUSHOP, &rtl::FILEWRITEFUNC);
-  EXPECT_EQ(rtl::ERROUTPUT.LINEFLUSHOP, nullptr);
-  EXPECT_EQ(rtl::STDERR.LINEFLUSHOP, nullptr);
+  const int before = os.fstat_calls;
+  rtl::TEXTREC f;
+  rtl::OPENSTDIO(f, rtl::MODEINPUT, 0);
+  EXPECT_EQ(os.fstat_calls, before);
+  EXPECT_EQ(f.LINEFLUSHOP, nullptr);
+  rtl::OPENSTDIO(f, rtl::MODEOUTPUT, 1);
+  EXPECT_EQ(os.fstat_calls, before + 1);
+  EXPECT_EQ(f.LINEFLUSHOP, &rtl::FILEWRITEFUNC);
 }
 
 TEST_F(WriteTest, LineBreakFollowsDefaultStyle) {
@@ -209,6 +268,39 @@ TEST_F(WriteTest, FailedOrShortWriteSetsWriteErrorAndEmptiesBuffer) {
   }
 }
 
+// The buffer counts as empty before its bytes are handed over, on every
+// road to the write: an exit sequence that a fault starts inside the call,
+// which never returns, finds nothing of them to write again.
+TEST_F(WriteTest, BufferCountsAsEmptyWhileItsBytesAreHandedOver) {
+  static rtl::LONGINT waiting_during_write = -1;
+  using Op = void (*)(rtl::TEXTREC&);
+  const struct {
+    const char* name;
+    bool device;
+    Op op;
+    const char* written;
+  } cases[] = {
+      {"flush", false, [](rtl::TEXTREC& f) { rtl::FLUSH(f); }, "abc"},
+      {"line end on a device", true, [](rtl::TEXTREC& f) { rtl::write_line_end(f); }, "abc\r\n"},
+      {"a full buffer", false,
+       [](rtl::TEXTREC& f) { rtl::write_string(f, text(std::string(254, 'd')), 0); }, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    os.clear();
+    os.set_device(1, c.device);
+    reset();
+    rtl::write_string(OUTPUT, text("abc"), 0);
+    waiting_during_write = -1;
+    os.during_write = [] { waiting_during_write = rtl::OUTPUT.BUFINDEX; };
+    c.op(OUTPUT);
+    EXPECT_EQ(os.write_calls, 1);
+    EXPECT_EQ(waiting_during_write, 0);
+    EXPECT_EQ(os.written(1), c.written != nullptr ? c.written : "abc" + std::string(253, 'd'));
+    EXPECT_EQ(INOUTRES, 0);
+  }
+}
+
 TEST_F(WriteTest, FailureInTheMiddleOfALongWriteDoesNotStopIt) {
   os.write_plan = {.fail_at = 1, .error = EIO};
   const std::string ten = "0123456789";
@@ -306,11 +398,11 @@ TEST_F(WriteTest, FlushOfInputSetsWrongModeCode) {
   EXPECT_EQ(os.write_calls + os.read_calls, 0);
 }
 
-TEST_F(WriteTest, DeviceTestRunsOncePerOutputStreamAtOpen) {
+TEST_F(WriteTest, DeviceTestRunsOncePerOutputHandleAtStartUpNeverPerWrite) {
   os.set_device(1);
   os.fstat_calls = 0;
   reset();
-  EXPECT_EQ(os.fstat_calls, 4);  // OUTPUT, ERROUTPUT, STDOUT, STDERR
+  EXPECT_EQ(os.fstat_calls, 2);  // standard output's and standard error's
   os.set_input("1\r\n2\r\n");
   for (int i = 0; i < 50; ++i) {
     rtl::write_string(OUTPUT, text("some text"), 12);
@@ -325,7 +417,7 @@ TEST_F(WriteTest, DeviceTestRunsOncePerOutputStreamAtOpen) {
   rtl::FLUSH(OUTPUT);
   rtl::FLUSH(rtl::STDERR);
   EXPECT_GT(os.write_calls, 50);
-  EXPECT_EQ(os.fstat_calls, 4);
+  EXPECT_EQ(os.fstat_calls, 2);
   EXPECT_EQ(INOUTRES, 0);
 }
 

@@ -112,6 +112,7 @@ TEST_F(RiscvContext, RecordReadsAsTheWalkReadsIt) {
     SCOPED_TRACE(frame == Frame::kOwn ? "a whole record" : "a routine that saved s0 alone");
     const arch_test::Reading reading =
         arch_test::read(context_of(Row{"body", {0x4554}, frame, kNone}));
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the record's address, as the rules give it
     const auto* record = reinterpret_cast<const std::uintptr_t*>(reading.frame);
     const int top = frame == Frame::kOwn ? kOwnTop : kCallerTop;
     EXPECT_EQ(record[rtl::kCallerAddrWord], stack_value(top + rtl::kCallerAddrWord));

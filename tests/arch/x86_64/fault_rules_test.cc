@@ -33,7 +33,7 @@ struct Row {
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
-class X86_64FaultRules : public ::testing::TestWithParam<Row> {
+class X8664FaultRules : public ::testing::TestWithParam<Row> {
  protected:
   // The context of a signal at the row's code: every register a value of
   // its own, so that a rule that reads the wrong one reads a wrong value.
@@ -44,7 +44,7 @@ class X86_64FaultRules : public ::testing::TestWithParam<Row> {
     }
     ucontext_t context = {};
     for (int r = 0; r < NGREG; ++r) {
-      context.uc_mcontext.gregs[r] = static_cast<greg_t>(0x7700 + 8 * r);
+      context.uc_mcontext.gregs[r] = 0x7700 + 8 * static_cast<greg_t>(r);
     }
     context.uc_mcontext.gregs[REG_RIP] = static_cast<greg_t>(machine.code_address());
     context.uc_mcontext.gregs[REG_RSP] = static_cast<greg_t>(machine.at(kSp));
@@ -57,7 +57,7 @@ class X86_64FaultRules : public ::testing::TestWithParam<Row> {
   Machine machine;
 };
 
-TEST_P(X86_64FaultRules, GiveTheRegistersAndTheReturnAddress) {
+TEST_P(X8664FaultRules, GiveTheRegistersAndTheReturnAddress) {
   const Row& row = GetParam();
   const arch_test::Reading reading = arch_test::read(context_of(row));
   EXPECT_EQ(reading.address, machine.code_address());
@@ -68,7 +68,7 @@ TEST_P(X86_64FaultRules, GiveTheRegistersAndTheReturnAddress) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Forms, X86_64FaultRules,
+    Forms, X8664FaultRules,
     ::testing::Values(
         Row{"AtTheEntryPush", {0x55, 0x48, 0x89, 0xe5}, false, false, 0},
         Row{"AtTheEntryBranchTargetMark", {0xf3, 0x0f, 0x1e, 0xfa, 0x55}, false, false, 0},

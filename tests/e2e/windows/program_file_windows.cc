@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "pe_symbols.h"
 #include "program_file.h"
 #include "run_program.h"
 
@@ -37,31 +38,20 @@ std::vector<CodeRange> section_ranges(const std::string& program) {
 // whichever comes first.
 std::map<std::string, CodeRange> symbol_table(const std::string& program) {
   const std::vector<CodeRange> sections = section_ranges(program);
-  std::vector<std::pair<std::uintptr_t, std::string>> symbols;
-  std::istringstream lines(tool(NM_PATH, {"-n", "--defined-only", program}));
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::string address;
-    std::string type;
-    std::string symbol;
-    if (fields >> address >> type >> symbol) {
-      symbols.emplace_back(static_cast<std::uintptr_t>(std::stoull(address, nullptr, 16)), symbol);
-    }
-  }
+  const std::vector<PeSymbol> symbols = defined_symbols(program);
   std::map<std::string, CodeRange> table;
   for (std::size_t i = 0; i < symbols.size(); ++i) {
-    const std::uintptr_t start = symbols[i].first;
+    const std::uintptr_t start = symbols[i].address;
     for (const CodeRange& section : sections) {
       if (section.holds(start)) {
         std::uintptr_t end = section.start + section.size;
         for (std::size_t j = i + 1; j < symbols.size(); ++j) {
-          if (symbols[j].first > start) {
-            end = std::min(end, symbols[j].first);
+          if (symbols[j].address > start) {
+            end = std::min(end, symbols[j].address);
             break;
           }
         }
-        table[symbols[i].second] = {start, end - start};
+        table[symbols[i].name] = {start, end - start};
       }
     }
   }
@@ -69,6 +59,23 @@ std::map<std::string, CodeRange> symbol_table(const std::string& program) {
 }
 
 }  // namespace
+
+std::vector<PeSymbol> defined_symbols(const std::string& program) {
+  std::vector<PeSymbol> symbols;
+  std::istringstream lines(tool(NM_PATH, {"-n", "--defined-only", program}));
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string address;
+    std::string type;
+    std::string name;
+    if (fields >> address >> type >> name && type.size() == 1) {
+      symbols.push_back(
+          {static_cast<std::uintptr_t>(std::stoull(address, nullptr, 16)), type[0], name});
+    }
+  }
+  return symbols;
+}
 
 CodeRange symbol(const std::string& program, const std::string& name) {
   // One nm run per program file and test process.

@@ -4,10 +4,10 @@
 // bytes written in three ways, which the checks undo (wine_console.h).
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <regex>
 #include <string>
 
-#include "not_shown.h"
 #include "report_check.h"
 #include "run_program.h"
 #include "terminal.h"
@@ -81,21 +81,46 @@ TEST(WindowsTerminal, ReportLinesLeaveOneByOne) {
 // terminal's signal keys), which Wine hands the program as a console control
 // event: the program ends with STATUS_CONTROL_C_EXIT, as a Windows console
 // program does, and nothing more is shown.  Linux keeps the low 8 bits of
-// 0xC000013A.  Wine's own default handler would end it with 0.
-TEST(WindowsTerminal, CtrlCEndsTheRunWithStatusControlCExit) {
-  E2E_SKIP_WHERE_NOT_SHOWN(kWine64KillsOnCtrlCUnderLoad);
-  for (const char* typed : {"", "1\r"}) {
-    SCOPED_TRACE(testing::PrintToString(typed));
+// 0xC000013A.  Wine's own default handler would end it with 0
+// (windows_wine_test.cc).
+//
+// Now and then Wine's 64-bit side kills the process instead (SIGKILL, which
+// the program cannot send itself: it ends only through ExitProcess or
+// TerminateProcess): measured at the 64-bit console, 19 runs of 220 for the
+// program, and 8 of 60 for the probe, whose handler ends it the same way
+// without any run-time library, the more the busier the machine; none of
+// 120 at the 32-bit console.  A run killed so is tried again, up to five
+// times; every other ending counts.
+int status_after_ctrl_c(const char* typed, std::string& screen) {
+  constexpr int kTries = 5;
+  int status = 0;
+  for (int attempt = 1; attempt <= kTries; ++attempt) {
     Terminal t;
-    ASSERT_TRUE(t.started());
+    if (!t.started()) {
+      ADD_FAILURE() << "not started";
+      return 0;
+    }
     shown_once_it_holds(t, kPromptShown.size());
-    ASSERT_TRUE(t.leaves_canonical_input());
+    EXPECT_TRUE(t.leaves_canonical_input());
     t.type(typed);
     const std::string echoed = kPromptShown + on_screen(typed + std::string(*typed ? "\n" : ""));
-    ASSERT_EQ(shown_once_it_holds(t, echoed.size()), echoed);
+    EXPECT_EQ(shown_once_it_holds(t, echoed.size()), echoed);
     t.type("\x03");
-    EXPECT_EQ(t.finish(), 0xC000013A & 255);
-    EXPECT_EQ(plain(t.screen()), echoed);
+    status = t.finish();
+    screen = plain(t.screen());
+    if (status != -SIGKILL) {
+      break;
+    }
+  }
+  return status;
+}
+
+TEST(WindowsTerminal, CtrlCEndsTheRunWithStatusControlCExit) {
+  for (const char* typed : {"", "1\r"}) {
+    SCOPED_TRACE(testing::PrintToString(typed));
+    std::string screen;
+    EXPECT_EQ(status_after_ctrl_c(typed, screen), 0xC000013A & 255);
+    EXPECT_EQ(screen, kPromptShown + on_screen(typed + std::string(*typed ? "\n" : "")));
   }
 }
 

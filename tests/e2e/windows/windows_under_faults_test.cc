@@ -13,9 +13,11 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "child_io.h"
+#include "report_check.h"
 #include "run_program.h"
 #include "runner.h"
 #include "terminal.h"
@@ -122,19 +124,20 @@ TEST(WindowsProgramReplaced, ReportNamesTheRunningCodesLineOrNone) {
   }
 }
 
-// The faulty copy on pipes, with its standard output called a device so
-// that the prompt leaves at its line end, before the first read: the test
-// sees the prompt once the program is about to wait.
+// The faulty copy (or the probe) on pipes, the copy with its standard
+// output called a device so that the prompt leaves at its line end, before
+// the first read: the test sees the prompt once the program is about to
+// wait.
 class PipedRun {
  public:
-  explicit PipedRun(const std::string& program) {
+  explicit PipedRun(const std::string& program, const std::vector<std::string>& args = {}) {
     int in[2];
     int out[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
       ADD_FAILURE() << "pipe2";
       return;
     }
-    std::vector<std::string> argv_strings = command_line(program, {});
+    std::vector<std::string> argv_strings = command_line(program, args);
     std::vector<std::string> env_strings = environment({"SOMMA_TEST_STDOUT_DEVICE=1"});
     std::vector<char*> argv = pointers(argv_strings);
     std::vector<char*> envp = pointers(env_strings);
@@ -177,6 +180,27 @@ class PipedRun {
 
   void type(std::string_view keys) const { EXPECT_TRUE(write_all(input_, keys)); }
 
+  // The end of the input.
+  void close_input() {
+    ::close(input_);
+    input_ = -1;
+  }
+
+  // The process the runner started: what a shell's $! names.
+  pid_t pid() const { return pid_; }
+
+  // Waits until the process the runner started has ended, killing it at the
+  // deadline (a failure), without reading its output to the end: its status
+  // as RunResult gives it.
+  int wait_for_exit() {
+    if (status_ == kNotStarted) {
+      bool timed_out = false;
+      status_ = reap(pid_, Clock::now() + kDeadline, timed_out);
+      EXPECT_FALSE(timed_out) << "still running at the deadline";
+    }
+    return status_;
+  }
+
   // Reads the output to its end and reaps the program, killing it at the
   // deadline (a failure): its status as RunResult gives it.
   int finish() {
@@ -187,9 +211,11 @@ class PipedRun {
         break;
       }
     }
-    bool timed_out = false;
-    status_ = reap(pid_, deadline, timed_out);
-    EXPECT_FALSE(timed_out) << "still running at the deadline";
+    if (status_ == kNotStarted) {
+      bool timed_out = false;
+      status_ = reap(pid_, deadline, timed_out);
+      EXPECT_FALSE(timed_out) << "still running at the deadline";
+    }
     return status_;
   }
 
@@ -215,6 +241,20 @@ TEST(WindowsProgramTruncated, RunEndsWithANonZeroStatus) {
   fs::resize_file(copy.path(), 0);
   run.type("abc\n");
   EXPECT_GT(run.finish(), 0) << run.output();
+}
+
+// An exception from outside ends the run through the exit sequence, with
+// its report after what was written (`written`): its walk names the callers
+// up to main, or no line at all beyond the exception's address where that
+// lies in Wine's code, whose frame register is no frame of the program's.
+void expect_report_from_outside(const std::string& output, const std::string& written, int status) {
+  const std::string hex = "\\$[0-9A-F]{" + std::to_string(E2E_ADDRESS_DIGITS) + "}";
+  const std::regex report("Runtime error " + std::to_string(status) + " at (" + hex +
+                          ")\r\n  \\1\r\n(?:(?:  " + hex + "\r\n)*  " + hex +
+                          "  main,  line [0-9]+ of main\\.cc\r\n  " + hex + "\r\n)?\r\n");
+  ASSERT_EQ(output.substr(0, written.size()), written) << testing::PrintToString(output);
+  EXPECT_TRUE(std::regex_match(output.substr(written.size()), report))
+      << testing::PrintToString(output);
 }
 
 struct SignalCase {
@@ -244,6 +284,98 @@ TEST(WindowsSignalFromOutside, EndsTheRunWithItsStatus) {
     ASSERT_EQ(kill(pids.front(), c.signal), 0);
     const int status = t.finish();
     EXPECT_EQ(c.statuses.count(status), 1u) << status << "\n" << plain(t.screen());
+    if (status == 216 || status == 217) {
+      const std::string screen =
+          std::regex_replace(plain(t.screen()), std::regex("\r\r\n"), "\r\n");
+      expect_report_from_outside(screen, "Dammi 10 numeri interi:\r\n", status);
+    }
+  }
+}
+
+struct ShellSignalCase {
+  int signal;
+  int status;         // of the process the shell started; kGoesOn: it goes on
+  const char* shown;  // what the output shows next; nil for nothing
+};
+
+// The run is not ended by the signal: the program reads on to the end of
+// its input.
+constexpr int kGoesOn = -1000;
+
+// The first word of the process's command line.
+std::string command_of(pid_t pid) {
+  std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+  std::string first;
+  std::getline(cmdline, first, '\0');
+  return first;
+}
+
+// The process that a shell starts for `wine program.exe`, whose pid $!
+// gives, is under Wine's 32-bit loader the program itself, and a signal
+// sent there does what it does to the program.  Under the 64-bit loader it
+// is Wine's 32-bit start.exe, which starts the 64-bit program as a process
+// of its own and waits for it: SIGINT does nothing (the run goes on to its
+// end), SIGABRT has Wine's debugger write start.exe's registers into the
+// program's output and end it with 0, SIGSEGV ends it with 3; measured the
+// same in 15 runs of 15 each, for the program and the probe alike.  The
+// probe, a program of kernel32 alone, ends the same way there: it is
+// Wine's doing.
+TEST(WindowsSignalToTheShellsProcess, ReachesTheProgramUnderThe32BitLoaderOnly) {
+  struct Program {
+    std::string path;
+    std::vector<std::string> args;
+    std::string first_line;
+    std::string typed;  // typed after the signal, then the input ends
+    std::string end;    // the output's last line then
+  };
+  const Program program{SOMMA_FAULTY_PATH, {}, kPromptLine, "7\n", result_line(7)};
+#if defined(E2E_UNDER_WINE64)
+  const std::string shells_process = "start.exe";
+  const ShellSignalCase cases[] = {
+      {SIGINT, kGoesOn, nullptr},
+      {SIGABRT, 0, "Register dump:"},
+      {SIGSEGV, 3, nullptr},
+  };
+  const std::vector<Program> programs = {
+      program, {SOMMA_PROBE_PATH, {"wait"}, "probe: waits\r\n", "7\n", "probe: read 2\r\n"}};
+#else
+  const std::string shells_process = SOMMA_FAULTY_PATH;
+  const ShellSignalCase cases[] = {
+      {SIGINT, 0xC000013A & 255, nullptr},
+      {SIGABRT, 217, "Runtime error 217 at $"},
+      {SIGSEGV, 160, "Runtime error 160 at $"},
+  };
+  const std::vector<Program> programs = {program};
+#endif
+  for (const Program& p : programs) {
+    for (const ShellSignalCase& c : cases) {
+      SCOPED_TRACE(p.path + " " + strsignal(c.signal));
+      PipedRun run(p.path, p.args);
+      ASSERT_TRUE(run.shows(p.first_line));
+      EXPECT_EQ(command_of(run.pid()), shells_process);
+      ASSERT_EQ(kill(run.pid(), c.signal), 0);
+      if (c.status == kGoesOn) {
+        // Longer than a Ctrl-C takes to end the program where it reaches it
+        // (under 0.3 s in 50 runs of 50).
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        run.type(p.typed);
+        run.close_input();
+        EXPECT_EQ(run.finish(), 0);
+        EXPECT_EQ(run.output(), p.first_line + p.end);
+        continue;
+      }
+      EXPECT_EQ(run.wait_for_exit(), c.status) << run.output();
+      if (c.shown != nullptr) {
+        EXPECT_TRUE(run.shows(c.shown)) << run.output();
+      }
+      // Where the program's own process is another one, it reads on, and
+      // ends at the end of its input.
+      run.close_input();
+      run.finish();
+      if (c.status == 217) {
+        expect_report_from_outside(run.output(), p.first_line, c.status);
+      }
+    }
   }
 }
 
