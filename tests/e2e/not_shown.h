@@ -110,7 +110,6 @@ inline constexpr Limit kSanitizersRunOnFramesOfTheirOwn{
         "the sanitizer build runs on shared libraries: a signal landing in their code gives a walk "
         "that stops short of main; the shipped static program shows the case"};
 
-
 // Wine's 64-bit loader cannot start a program whose path is longer than 260
 // characters: wine's start fails with "File not found" (the 32-bit loader
 // starts it).
