@@ -45,7 +45,20 @@ import gdb
 
 # A run takes a fraction of a second; one that hangs is killed after this.
 RUN_SECONDS = 20
+START_TRIES = 3
 libc = ctypes.CDLL(None, use_errno=True)
+
+
+def end_children():
+    """Kills every process that gdb has started."""
+    task = "/proc/%d/task" % os.getpid()
+    for thread in os.listdir(task):
+        with open(os.path.join(task, thread, "children")) as children:
+            for child in children.read().split():
+                try:
+                    os.kill(int(child), signal.SIGKILL)
+                except OSError:
+                    pass
 
 
 class Plan:
@@ -120,12 +133,29 @@ class Run:
                     time.sleep(0.002)
             self.pid = self.emulator.pid
         else:
-            gdb.execute("starti < '%s' > '%s' 2> '%s'" % (plan.input, self.out, self.err),
-                        to_string=True)
-            self.pid = gdb.selected_inferior().pid
+            self.pid = self.start_natively()
         # A run that hangs is killed: its result then says so.
         self.timer = threading.Timer(RUN_SECONDS, self.kill)
         self.timer.start()
+
+    def start_natively(self):
+        # Now and then, on a busy machine, gdb waits for ever for the shell
+        # that starts the program to stop (the shell stopped, gdb asleep in
+        # sigsuspend): such a start is ended and made again.
+        for _ in range(START_TRIES):
+            timer = threading.Timer(RUN_SECONDS, end_children)
+            timer.start()
+            try:
+                gdb.execute("starti < '%s' > '%s' 2> '%s'" % (
+                    self.plan.input, self.out, self.err), to_string=True)
+            except gdb.error:
+                pass
+            timer.cancel()
+            pid = gdb.selected_inferior().pid
+            if pid != 0:
+                return pid
+            print("start ended after %d s, made again" % RUN_SECONDS, flush=True)
+        raise gdb.GdbError("the program did not start in %d tries" % START_TRIES)
 
     def kill(self):
         self.killed = True
