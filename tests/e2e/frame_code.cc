@@ -33,7 +33,7 @@ bool leaves(const Routine& routine, const Instruction& i, const FrameCode& forms
 
 FrameCode frame_code() {
   FrameCode forms;
-  const std::string path = FRAME_CODE_PATH;
+  const char* const path = FRAME_CODE_PATH;
   std::ifstream file(path);
   std::map<std::string, std::string> found;
   std::string line;
