@@ -14,6 +14,10 @@
 #   entry_hook.S        where the processor's options need one, the routine
 #                       that every routine calls on entry
 #   kernel_floor.S      the benchmarks' bare exit
+#   frame_code.txt      how the disassembler writes the instructions that make
+#                       and release a routine's record, leave it and call: the
+#                       every-instruction check finds each routine's windows
+#                       by them (tests/e2e/frame_code.h)
 #   context_windows.h         where Windows runs on it: the exception
 #   outermost_call_windows.S  context's registers, the outermost call and
 #   walk_exit_windows.S       the exit of the report's guarded walk

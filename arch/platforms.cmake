@@ -149,7 +149,9 @@ endfunction()
 #   compiler with its binutils and libbacktrace, musl of its architecture,
 #   GCC's sources where a libbacktrace is built against musl, make where
 #   musl is built from its sources) and SOMMA_RUNNER_PACKAGES, what running
-#   its programs here takes (qemu-user).
+#   its programs and their tests here takes (qemu-user where the machine
+#   does not run them itself, and gdb-multiarch, the debugger of every
+#   Linux target, which the end-to-end tests stop the program with).
 macro(somma_platform_facts somma_platform_name)
   somma_platforms(somma_known)
   if(NOT "${somma_platform_name}" IN_LIST somma_known)
@@ -176,9 +178,9 @@ macro(somma_platform_facts somma_platform_name)
   if(SOMMA_MUSL_BACKTRACE STREQUAL "SOURCE")
     list(APPEND SOMMA_DEBIAN_PACKAGES gcc-12-source)
   endif()
-  set(SOMMA_RUNNER_PACKAGES "")
+  set(SOMMA_RUNNER_PACKAGES gdb-multiarch)
   if(SOMMA_RUNNER)
-    set(SOMMA_RUNNER_PACKAGES qemu-user)
+    list(APPEND SOMMA_RUNNER_PACKAGES qemu-user)
   endif()
 endmacro()
 

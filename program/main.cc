@@ -3,18 +3,18 @@
 // clang-format off
 void program::main() { using namespace rtl; start_up();
 
-  write_string(get_output(), kPrompt, 0); io_check(); write_line_end(get_output()); io_check();
+  write_string(OUTPUT, kPrompt, 0); io_check(); write_line_end(OUTPUT); io_check();
   SOMMA = 0;
   CC = 1;
   for (;;) {
-    read_integer(get_input(), N); io_check(); read_line_end(get_input()); io_check();
+    read_integer(INPUT, N); io_check(); read_line_end(INPUT); io_check();
 
     // The rest of each line is discarded; the sum wraps, and cannot fail.
     SOMMA = add_wrapping(SOMMA, N); if (CC == 10) { break; } CC = CC + 1; }
 
   // The result line, then wait for Enter.
-  write_string(get_output(), kResultLabel, 0); io_check(); write_signed_integer(get_output(), SOMMA, 0); io_check(); write_line_end(get_output()); io_check();
-  read_line_end(get_input()); io_check();
+  write_string(OUTPUT, kResultLabel, 0); io_check(); write_signed_integer(OUTPUT, SOMMA, 0); io_check(); write_line_end(OUTPUT); io_check();
+  read_line_end(INPUT); io_check();
   DO_EXIT(); }
 // clang-format on
 

@@ -15,7 +15,10 @@ SHORTSTRING<255> SYSBACKTRACESTR(const void* address) {
   return s;
 }
 
-SHORTSTRING<255> STABBACKTRACESTR(const void* address) {
+namespace {
+
+// The line for `shown`, with what the lookup finds for `looked_up`.
+SHORTSTRING<255> source_line(const void* shown, const void* looked_up) {
   // A line asked for while the lookup runs (after an error inside it) is a
   // plain one.
   const BACKTRACESTRFUNC_T kept = BACKTRACESTRFUNC;
@@ -23,9 +26,9 @@ SHORTSTRING<255> STABBACKTRACESTR(const void* address) {
   SHORTSTRING<255> routine;
   SHORTSTRING<255> source;
   LONGINT line = 0;
-  const bool found = GETLINEINFO(address, routine, source, line);
+  const bool found = GETLINEINFO(looked_up, routine, source, line);
 
-  SHORTSTRING<255> s = SYSBACKTRACESTR(address);
+  SHORTSTRING<255> s = SYSBACKTRACESTR(shown);
   if (routine.length != 0) {
     append(s, literal("  "));
     append(s, routine);
@@ -49,6 +52,20 @@ SHORTSTRING<255> STABBACKTRACESTR(const void* address) {
     BACKTRACESTRFUNC = kept;
   }
   return s;
+}
+
+}  // namespace
+
+SHORTSTRING<255> STABBACKTRACESTR(const void* address) { return source_line(address, address); }
+
+SHORTSTRING<255> instruction_backtrace_str(const void* address) {
+  if (BACKTRACESTRFUNC != STABBACKTRACESTR) {
+    return BACKTRACESTRFUNC(address);
+  }
+  // The lookup takes its address for a return address and finds the line
+  // of the byte before it: the byte after the instruction's first finds
+  // the instruction's own line.
+  return source_line(address, static_cast<const char*>(address) + 1);
 }
 
 }  // namespace rtl

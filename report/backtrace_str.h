@@ -18,4 +18,10 @@ SHORTSTRING<255> SYSBACKTRACESTR(const void* address);
 // file where the source-position table knows them.
 SHORTSTRING<255> STABBACKTRACESTR(const void* address);
 
+// The backtrace line of the instruction at `address` (where a fault came),
+// not of a return address: where STABBACKTRACESTR is in force, its source
+// line is the one that holds the instruction; otherwise the maker in force
+// makes it.
+SHORTSTRING<255> instruction_backtrace_str(const void* address);
+
 }  // namespace rtl

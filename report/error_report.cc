@@ -15,6 +15,7 @@ namespace {
 struct Report {
   uint16_t code;
   const void* address;
+  bool at_instruction;
   void* frame;
 };
 
@@ -33,7 +34,8 @@ void write_report(void* argument) {
   write_string(f, literal(" at $"), 0);
   write_string(f, HEXSTR(r.address), 0);
   write_line_end(f);
-  write_string(f, BACKTRACESTRFUNC(r.address), 0);
+  write_string(
+      f, r.at_instruction ? instruction_backtrace_str(r.address) : BACKTRACESTRFUNC(r.address), 0);
   write_line_end(f);
   DUMP_STACK(f, r.frame);
   write_string(f, literal(""), 0);
@@ -42,11 +44,11 @@ void write_report(void* argument) {
 
 }  // namespace
 
-void write_error_report(uint16_t code, const void* address, void* frame) {
+void write_error_report(uint16_t code, const void* address, bool at_instruction, void* frame) {
   // On the run-time library's own stack: its lines and the line lookup
   // beneath them take more room than the program's stack may have left
   // when the error came.
-  Report r{code, address, frame};
+  Report r{code, address, at_instruction, frame};
   run_on_own_stack(write_report, &r);
 }
 

@@ -15,15 +15,28 @@ void HANDLEERRORFRAME(LONGINT number, void* frame) {
   HANDLEERRORADDRFRAME(number, GET_CALLER_ADDR(record), GET_CALLER_FRAME(record));
 }
 
-void HANDLEERRORADDRFRAME(LONGINT number, void* address, void* frame) {
+namespace {
+
+[[noreturn]] void record_error(LONGINT number, void* address, bool at_instruction, void* frame) {
   begin_exit();
   ERRORCODE = static_cast<uint16_t>(number);
   ERRORADDR = address;
   ERRORBASE = frame;
+  error_at_instruction = at_instruction;
   if (walk_guarded()) {
     leave_walk();
   }
   HALT(ERRORCODE);
+}
+
+}  // namespace
+
+void HANDLEERRORADDRFRAME(LONGINT number, void* address, void* frame) {
+  record_error(number, address, false, frame);
+}
+
+void raise_fault_error(LONGINT number, void* instruction, void* frame) {
+  record_error(number, instruction, true, frame);
 }
 
 }  // namespace rtl

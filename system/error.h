@@ -14,4 +14,8 @@ namespace rtl {
 // error report walks the frames, the error ends the walk instead.
 [[noreturn]] void HANDLEERRORADDRFRAME(LONGINT number, void* address, void* frame);
 
+// The same for the fault handler's error `number`, at the instruction
+// where the fault came: the report names the line that holds it.
+[[noreturn]] void raise_fault_error(LONGINT number, void* instruction, void* frame);
+
 }  // namespace rtl

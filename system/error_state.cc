@@ -8,6 +8,7 @@ LONGINT operatingsystem_result = 0;
 uint16_t ERRORCODE = 0;
 void* ERRORADDR = nullptr;
 void* ERRORBASE = nullptr;
+bool error_at_instruction = false;
 
 namespace {
 // Written by the fault handler too, between any two instructions of the rest.

@@ -16,6 +16,9 @@ extern LONGINT operatingsystem_result;
 extern uint16_t ERRORCODE;  // number of the run-time error being reported
 extern void* ERRORADDR;     // code address of the error; nil while none
 extern void* ERRORBASE;     // frame in which the error is reported
+// Whether ERRORADDR is the instruction where a fault came, rather than a
+// return address: its source line is then the one that holds it.
+extern bool error_at_instruction;
 
 // True from the moment the program begins to end: a run-time error is being
 // recorded, or the exit sequence runs.  The fault handler ignores a fault

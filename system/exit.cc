@@ -11,6 +11,18 @@
 
 namespace rtl {
 
+namespace {
+
+// Open for output all the way: a fault that comes while the start-up opens
+// a stream finds its mode set before its transfer routine or its handle,
+// and writing such a stream out would call nothing, or write to no handle
+// and stop the streams after it.  It holds nothing yet.
+bool open_for_output(const TEXTREC& f) {
+  return f.MODE == MODEOUTPUT && f.TRANSFEROP != nullptr && f.HANDLE != UNUSEDHANDLE;
+}
+
+}  // namespace
+
 void HALT(LONGINT code) {
   operatingsystem_result = code;
   DO_EXIT();
@@ -25,13 +37,13 @@ void DO_EXIT() {
 void INTERNALEXIT() {
   run_finalisation();
   if (ERRORADDR != nullptr) {
-    write_error_report(ERRORCODE, ERRORADDR, ERRORBASE);
+    write_error_report(ERRORCODE, ERRORADDR, error_at_instruction, ERRORBASE);
   }
   // No I/O check follows: a failure while writing out is silent, and once
   // one stream has failed the ones after it are skipped.
   TEXTREC* const output_streams[] = {&OUTPUT, &ERROUTPUT, &STDOUT, &STDERR};
   for (TEXTREC* f : output_streams) {
-    if (f->MODE == MODEOUTPUT) {
+    if (open_for_output(*f)) {
       FLUSH(*f);
     }
   }

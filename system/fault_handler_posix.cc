@@ -9,6 +9,7 @@
 #include "system/error_state.h"
 #include "system/fault_handler.h"
 #include "textio/call_frame.h"
+#include "textio/inoutres.h"
 #include "textio/os.h"
 
 namespace rtl {
@@ -43,8 +44,8 @@ uintptr_t address_of(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 // Whether the frame register's value can be a frame of code whose stack
 // pointer was `sp`: aligned, at or above the stack pointer, and within the
 // stack it runs on (the run-time library's own, or the program's, whose
-// frames are the entry's callees').  A C library routine may hold anything
-// there, such as an argument of a system call.
+// frames are the entry's and its callees').  A C library routine may hold
+// anything there, such as an argument of a system call.
 bool lies_on_the_stack(const void* frame, const void* sp) {
   const uintptr_t f = address_of(frame);
   if (frame == nullptr || f % alignof(void*) != 0 || f < address_of(sp)) {
@@ -53,7 +54,12 @@ bool lies_on_the_stack(const void* frame, const void* sp) {
   if (on_own_stack(sp)) {
     return on_own_stack(frame);
   }
-  return stack_top == nullptr || record_of_a_callee(frame, stack_top);
+  // The entry's own record is the frame register of a routine it calls, at
+  // that routine's first instructions.
+  const void* const record = frame;
+  const void* const frame_address = stack_top;
+  return frame_address == nullptr || record_of_a_callee(record, frame_address) ||
+         record == frame_record_of(const_cast<void*>(frame_address));
 }
 
 // A frame record made up for a routine that the signal found without one
@@ -86,6 +92,13 @@ void on_fault(int /*signal*/, siginfo_t* info, void* context) {
       os_exit(operatingsystem_result);
     }
     fault_exits = fault_exits + 1;
+    if (!exit_begun()) {
+      // An I/O error may wait for the check that follows main's operation
+      // (between a failed read and that check): left pending, it would
+      // keep every write of the exit sequence from happening, main's
+      // output and the report alike.  The fault ends the run in its place.
+      INOUTRES = 0;
+    }
     begin_exit();
   }
   // From here on a fault the program raises itself reaches this handler
@@ -123,7 +136,7 @@ void on_fault(int /*signal*/, siginfo_t* info, void* context) {
       frame = frame_record_of(os_call_frame());
     }
   }
-  HANDLEERRORADDRFRAME(kFaultError, fault_address(interrupted), frame);
+  raise_fault_error(kFaultError, fault_address(interrupted), frame);
 }
 
 void set_fault_action(void (*handler)(int, siginfo_t*, void*)) {

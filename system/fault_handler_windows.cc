@@ -47,6 +47,7 @@
 #include "system/error.h"
 #include "system/error_state.h"
 #include "system/fault_handler.h"
+#include "textio/inoutres.h"
 
 namespace rtl {
 
@@ -97,7 +98,14 @@ bool is_fault(DWORD code) {
 // with a nil return address on the own stack.
 [[noreturn]] void report_exception() {
   const HandlerState& s = state();
-  HANDLEERRORADDRFRAME(s.error, s.address, s.frame);
+  if (!exit_begun()) {
+    // An I/O error may wait for the check that follows main's operation:
+    // left pending, it would keep every write of the exit sequence from
+    // happening, main's output and the report alike.  The exception ends
+    // the run in its place.
+    INOUTRES = 0;
+  }
+  raise_fault_error(s.error, s.address, s.frame);
 }
 
 bool readable(const MEMORY_BASIC_INFORMATION& region) {

@@ -8,6 +8,6 @@ file(GLOB SOMMA_E2E_CASES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_test.cc)
 list(SORT SOMMA_E2E_CASES)
 set(SOMMA_E2E_SUPPORT "")
 foreach(file child_io.cc run_program.cc runner.cc terminal.cc report_check.cc source_position.cc live_run.cc
-    disassembly.cc)
+    disassembly.cc frame_code.cc gdb_runs.cc)
   list(APPEND SOMMA_E2E_SUPPORT ${CMAKE_CURRENT_LIST_DIR}/${file})
 endforeach()

@@ -91,6 +91,58 @@ std::vector<CallSite> calls_in(const std::string& program, const std::string& ro
   return calls;
 }
 
+// The longest instruction of any processor, in bytes (x86's).
+constexpr std::uintptr_t kLongestInstruction = 15;
+
+std::vector<Routine> routines_in(const std::string& program) {
+  const std::string listing = tool(OBJDUMP_PATH, {"-d", "--no-show-raw-insn", program});
+  const std::regex header("^([0-9a-f]+) <([^>]+)>:$");
+  const std::regex instruction("^ *([0-9a-f]+):\t(.*)$");
+  const std::regex target("[0-9a-f]+ <([^>+]+)(\\+0x[0-9a-f]+)?>$");
+  const std::map<std::string, std::uintptr_t> entries = local_entries(program);
+  std::vector<Routine> routines;
+  std::istringstream lines(listing);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::smatch m;
+    if (std::regex_match(line, m, header)) {
+      Routine routine;
+      routine.name = m[2].str();
+      routine.start = std::stoull(m[1].str(), nullptr, 16);
+      const auto entry = entries.find(routine.name);
+      routine.local_entry = routine.start + (entry == entries.end() ? 0 : entry->second);
+      if (!routines.empty()) {
+        routines.back().end = routine.start;
+      }
+      routines.push_back(routine);
+      continue;
+    }
+    if (routines.empty() || !std::regex_match(line, m, instruction)) {
+      continue;
+    }
+    Instruction i;
+    i.address = std::stoull(m[1].str(), nullptr, 16);
+    i.text = m[2].str();
+    std::replace(i.text.begin(), i.text.end(), '\t', ' ');
+    i.text.erase(i.text.find_last_not_of(' ') + 1);
+    // A target as calls_in finds it: never one in a comment.
+    std::string operands =
+        i.text.substr(0, std::min(i.text.find_first_of("#;@"), i.text.find("//")));
+    operands.erase(operands.find_last_not_of(' ') + 1);
+    std::smatch t;
+    if (std::regex_search(operands, t, target)) {
+      i.target = t[1].str();
+    }
+    routines.back().code.push_back(i);
+  }
+  if (routines.empty()) {
+    ADD_FAILURE() << OBJDUMP_PATH << " shows no routine in " << program;
+  } else if (!routines.back().code.empty()) {
+    routines.back().end = routines.back().code.back().address + kLongestInstruction;
+  }
+  return routines;
+}
+
 std::string file_with_symbols(const std::string& program) {
   const std::string full = program + ".full";
   return std::filesystem::exists(full) ? full : program;

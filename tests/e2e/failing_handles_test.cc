@@ -3,9 +3,11 @@
 // dry while its writer still holds it open.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "live_run.h"
 #include "not_shown.h"
 #include "report_check.h"
 #include "run_program.h"
@@ -74,6 +76,64 @@ INSTANTIATE_TEST_SUITE_P(
         HandleCase{"StdinClosed", "", Via::kClosed, "", Via::kPipe, "", 9, 10,
                    kWineReadsAnInputItCannotOpenAsError1}),
     [](const testing::TestParamInfo<HandleCase>& p) { return std::string(p.param.name); });
+
+// A standard output or error closed from the start stays closed while the
+// program runs: the descriptor of its own file that the program holds for
+// the line lookup, opened when the lowest free one may be that handle's,
+// never takes it, nor any other standard handle.  The run ends as a closed
+// handle has it end.
+struct ClosedHandleCase {
+  const char* name;
+  int handle;
+  std::string input;
+  int status;
+  std::string output;  // what reaches the output, when it is open
+};
+
+void PrintTo(const ClosedHandleCase& c, std::ostream* os) { *os << c.name; }
+
+class ClosedHandle : public testing::TestWithParam<ClosedHandleCase> {};
+
+// The file that descriptor `fd` of process `pid` names; "" for none.
+std::string named_by(pid_t pid, int fd) {
+  std::error_code none;
+  const auto target = std::filesystem::read_symlink(
+      "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), none);
+  return none ? "" : target.string();
+}
+
+TEST_P(ClosedHandle, StaysClosedWhileTheProgramHoldsItsFile) {
+  E2E_SKIP_WHERE_NOT_SHOWN(kWindowsReadsTheTableByName);
+  const ClosedHandleCase& c = GetParam();
+  LiveOptions options;
+  options.closed_handle = c.handle;
+  LiveRun run(options);
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.waits_in_read());
+  const std::string program = std::filesystem::canonical(SOMMA_PATH).string();
+  EXPECT_EQ(named_by(run.pid(), c.handle), "") << "the closed handle is open";
+  for (int fd = 0; fd <= 2; ++fd) {
+    EXPECT_NE(named_by(run.pid(), fd), program) << "standard handle " << fd;
+  }
+  // The program does hold its file, at a descriptor of its own.
+  bool held = false;
+  for (int fd = 3; fd < 64 && !held; ++fd) {
+    held = named_by(run.pid(), fd) == program;
+  }
+  EXPECT_TRUE(held) << "no descriptor of the program names its file";
+  run.give(c.input);
+  const RunResult r = run.finish();
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(r.output, c.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handles, ClosedHandle,
+    testing::Values(ClosedHandleCase{"StandardErrorClosed", 2, kOneToTen, 0,
+                                     kPromptLine + result_line(55)},
+                    // Nothing can be written: the write-out at the end fails.
+                    ClosedHandleCase{"StandardOutputClosed", 1, kOneToTen, 101, ""}),
+    [](const testing::TestParamInfo<ClosedHandleCase>& p) { return std::string(p.param.name); });
 
 // The pipe holds its lines and stays open, non-blocking: once they are read
 // the next refill fails with EAGAIN (11) instead of waiting or ending.

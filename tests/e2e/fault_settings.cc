@@ -83,6 +83,7 @@ FaultSettings fault_settings_from_env(int error) {
   settings.writes = plan_from_env("WRITE", error);
   settings.fail_line_table = flag_from_env("SOMMA_TEST_FAIL_LINE_TABLE");
   settings.stdout_device = flag_from_env("SOMMA_TEST_STDOUT_DEVICE");
+  settings.faults_ignored = flag_from_env("SOMMA_TEST_FAULTS_IGNORED");
   long buffer = 0;
   if (number_from_env("SOMMA_TEST_OUTPUT_BUFFER", buffer) && buffer > 0 &&
       buffer <= rtl::TEXTRECBUFSIZE) {

@@ -35,6 +35,11 @@
 //                                 character device, whatever it is: each
 //                                 line leaves at its line end, as at a
 //                                 terminal
+//   SOMMA_TEST_FAULTS_IGNORED=1   (POSIX) once the fault handler is in
+//                                 place, SIGSEGV and SIGBUS are taken on
+//                                 its stack by a handler that only
+//                                 returns: a probe of what a flood of them
+//                                 does to the emulator, the program aside
 //   SOMMA_TEST_OUTPUT_BUFFER=N    OUTPUT's buffer holds N bytes (1 to 256)
 //                                 instead of 256: the prompt, the label and
 //                                 the sum, which fit a whole buffer, then
@@ -79,6 +84,7 @@ struct FaultSettings {
   fake_os::FaultPlan writes;  // of standard output
   bool fail_line_table = false;
   bool stdout_device = false;
+  bool faults_ignored = false;
   rtl::LONGINT output_buffer = 0;  // OUTPUT's capacity; 0 for the program's own
   // Each at a read of standard input, counted from 1; 0 for none.
   int raise_at = 0;

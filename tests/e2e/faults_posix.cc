@@ -2,9 +2,11 @@
 // reads of standard input and the writes of standard output meet the fates
 // that the plans deal them, a failure as an errno, an interruption as EINTR,
 // a memory fault as a store to an address that is not memory, a held write
-// by stopping the terminal's output midway; and the device test answers as
-// SOMMA_TEST_STDOUT_DEVICE asks.
+// by stopping the terminal's output midway; the device test answers as
+// SOMMA_TEST_STDOUT_DEVICE asks; and SOMMA_TEST_FAULTS_IGNORED puts a
+// handler that only returns in the fault handler's place.
 #include <errno.h>
+#include <signal.h>
 #include <stdint.h>
 #include <termios.h>
 #include <unistd.h>
@@ -107,6 +109,31 @@ extern "C" ssize_t somma_test_faulting_write(int fd, const void* buf, size_t cou
     return fate.held ? held_write(buf, fate.bytes, count)
                      : rtl::kRealOsCalls.write(fd, buf, fate.bytes);
   });
+}
+
+namespace {
+
+void only_return(int /*signal*/, siginfo_t* /*info*/, void* /*context*/) {}
+
+}  // namespace
+
+// The POSIX copy is linked with --wrap for the installation of the
+// interrupt's handler (tests/e2e/faulty_copy.cmake), which the process
+// entry makes right after the fault handler's, on the stack it set up.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+extern "C" void __real__ZN3rtl25install_interrupt_handlerEv();
+
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+extern "C" void __wrap__ZN3rtl25install_interrupt_handlerEv() {
+  __real__ZN3rtl25install_interrupt_handlerEv();
+  if (fault_settings.faults_ignored) {
+    struct sigaction action = {};
+    action.sa_sigaction = only_return;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
+    sigaction(SIGSEGV, &action, nullptr);
+    sigaction(SIGBUS, &action, nullptr);
+  }
 }
 
 void install_family_faults() {

@@ -15,4 +15,9 @@ function(somma_faulty_copy target family)
   target_include_directories(${target} PRIVATE
     $<TARGET_PROPERTY:fault_plan,INTERFACE_INCLUDE_DIRECTORIES>)
   target_link_options(${target} PRIVATE -Wl,--wrap=_ZN3rtl8start_upEv)
+  # The POSIX copy's probe of signal floods replaces the fault handler once
+  # it is in place (faults_posix.cc).
+  if(family STREQUAL "posix")
+    target_link_options(${target} PRIVATE -Wl,--wrap=_ZN3rtl25install_interrupt_handlerEv)
+  endif()
 endfunction()

@@ -104,6 +104,8 @@ LiveRun::LiveRun(const LiveOptions& options) : program_(options.program) {
   const bool limited = options.file_size_limit >= 0;
   const auto stack = static_cast<rlim_t>(options.stack_limit);
   const bool stack_limited = options.stack_limit >= 0 && !emulated;
+  const bool faults_blocked = options.faults_blocked_at_start;
+  const int closed = options.closed_handle;
   // A fault signal that reaches the child before its exec takes its default
   // action, not a handler of this test program's (the sanitizers install
   // one): blocked across the fork, it waits until the child has reset them.
@@ -116,15 +118,19 @@ LiveRun::LiveRun(const LiveOptions& options) : program_(options.program) {
   const pid_t pid = fork();
   if (pid == 0) {
     // Only async-signal-safe calls between fork and exec.  The child starts
-    // as from a shell: SIGPIPE at its default, no signal blocked.
+    // as from a shell: SIGPIPE at its default, no signal blocked (or the
+    // faults, where the options ask).
     (void)signal(SIGPIPE, SIG_DFL);
     (void)signal(SIGSEGV, SIG_DFL);
     (void)signal(SIGBUS, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
+    sigprocmask(SIG_SETMASK, faults_blocked ? &faults : &none, nullptr);
     if (dup2(in[0], 0) < 0 || dup2(out[1], 1) < 0 || dup2(err[1], 2) < 0) {
       _exit(126);
+    }
+    if (closed >= 0) {
+      ::close(closed);
     }
     if (limited) {
       const rlimit size = {limit, limit};

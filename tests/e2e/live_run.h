@@ -29,6 +29,12 @@ struct LiveOptions {
   bool fill_output_pipe = false;
   // RLIMIT_FSIZE in the child, in bytes; negative for none.
   long long file_size_limit = -1;
+  // A standard output or error closed in the program from its start
+  // (1 or 2); -1 for none.
+  int closed_handle = -1;
+  // SIGSEGV and SIGBUS blocked in the program from its start, as a parent
+  // that blocks them may start it; otherwise no signal is.
+  bool faults_blocked_at_start = false;
   // The program's stack, in bytes; negative for the usual.  RLIMIT_STACK in
   // the child, or the emulator's stack size for the program when one runs
   // it (the limit would bound the emulator's own stack instead).
@@ -52,6 +58,9 @@ class LiveRun {
   LiveRun& operator=(const LiveRun&) = delete;
 
   bool started() const { return pid_ > 0; }
+
+  // The process that runs the program (the emulator's, where one runs it).
+  pid_t pid() const { return pid_; }
 
   // True once the program sleeps in a read of its standard input, or in a
   // write of its standard output; false if it ends, or has not got there

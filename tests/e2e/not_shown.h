@@ -85,12 +85,14 @@ inline constexpr Limit kWineHasNoFileSizeLimit{
     "Windows has no file-size limit: RLIMIT_FSIZE limits Wine and its server, which stop, not "
     "the program's write"};
 
-// qemu-user loses a process now and then to a flood of signals from
-// outside, each one taken on the alternate signal stack and returned from:
-// measured with 50 kill -SEGV sent to the program waiting for input, 8 runs
-// of 30 under qemu-arm and 12 of 30 under qemu-s390x ended killed by SIGSEGV
-// with nothing written, none of 30 on x86-64 itself; a musl program whose
-// handler only returns, on an alternate stack, dies the same way there.
+// qemu-user may lose a process to a flood of signals from outside, each one
+// taken on the alternate signal stack and returned from: measured with 50
+// kill -SEGV sent to the program waiting for input, 8 runs of 30 under
+// qemu-arm and 12 of 30 under qemu-s390x ended killed by SIGSEGV with
+// nothing written, none of 30 on x86-64 itself.  A flood case under the
+// emulator that ends so skips only when a probe, the faulty copy with a
+// handler that only returns in the fault handler's place, dies of the same
+// flood too (signals_test.cc).
 inline constexpr Limit kEmulatorLosesSignalFloods{
     nullptr,
     "qemu-user now and then dies of a flood of signals taken on an alternate stack (measured: 8 "
@@ -107,17 +109,6 @@ inline constexpr Limit kSanitizersRunOnFramesOfTheirOwn{
     .under_sanitizers =
         "the sanitizer build runs on shared libraries: a signal landing in their code gives a walk "
         "that stops short of main; the shipped static program shows the case"};
-
-// Under qemu-user a signal from outside at a random moment of the start
-// now and then gives what no native run shows: on AArch64, status 216 with
-// nothing written (one run in 6 runs of the suite, of 40 each), whose cause
-// no run has shown.  The emulator delivers a signal between its translated
-// blocks, not at an instruction of the program's own choosing.
-inline constexpr Limit kEmulatorDeliversSignalsItsOwnWay{
-    .under_emulator =
-        "qemu-user delivers a signal from outside between its translated blocks; at random "
-        "moments of the start a run now and then ends in a way that no native run shows (on "
-        "AArch64: status 216, nothing written)"};
 
 // Wine's 64-bit loader cannot start a program whose path is longer than 260
 // characters: wine's start fails with "File not found" (the 32-bit loader

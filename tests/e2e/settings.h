@@ -1,6 +1,7 @@
 // What the end-to-end tests need to know of the target, read when they run:
 // the programs under test, the target's binutils, the runner that starts
-// its programs here and the width of its report's addresses.  The file that
+// its programs here, the width of its report's addresses, and the debugger
+// that stops the program at an instruction with what it needs.  The file that
 // the environment variable SOMMA_E2E_SETTINGS names holds them, one
 // NAME=value a line (a name given on several lines has each value, in
 // order), so one test program of this machine serves every target's build.
@@ -41,4 +42,7 @@ int setting_number(const char* name);
 #define E2E_ADDRESS_DIGITS (::e2e::setting_number("SOMMA_E2E_ADDRESS_DIGITS"))
 #define SOMMA_RUNNER_WORDS (::e2e::setting_values("SOMMA_E2E_RUNNER"))
 #define SOMMA_RUNNER_ENVIRONMENT (::e2e::setting_texts("SOMMA_E2E_RUNNER_ENV"))
+#define GDB_PATH (::e2e::setting("SOMMA_E2E_GDB"))
+#define GDB_DRIVER_PATH (::e2e::setting("SOMMA_E2E_GDB_DRIVER"))
+#define FRAME_CODE_PATH (::e2e::setting("SOMMA_E2E_FRAME_CODE"))
 #endif

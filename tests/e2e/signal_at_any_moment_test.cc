@@ -27,6 +27,8 @@
 namespace e2e {
 namespace {
 
+constexpr char kEntryRoutine[] = E2E_SYMBOL_PREFIX "_ZN12_GLOBAL__N_15enterEv";
+
 struct Walked {
   bool matched = false;
   std::vector<std::uintptr_t> lines;  // the fault address's line, then the walk's
@@ -64,7 +66,6 @@ Walked walk_in(const std::string& written) {
 TEST(SignalAtAnyMoment, EndsWithOneReportWhoseWalkReachesMain) {
   E2E_SKIP_WHERE_NOT_SHOWN(kWineHasNoSignalsFromOutside);
   E2E_SKIP_WHERE_NOT_SHOWN(kSanitizersRunOnFramesOfTheirOwn);
-  E2E_SKIP_WHERE_NOT_SHOWN(kEmulatorDeliversSignalsItsOwnWay);
   const int runs = 200;
   // The signals spread over the start (the test's fork and exec, then the
   // program's own) and the first read: half as long again as the slowest
@@ -81,8 +82,9 @@ TEST(SignalAtAnyMoment, EndsWithOneReportWhoseWalkReachesMain) {
       std::chrono::duration_cast<std::chrono::microseconds>(start * 3 / 2).count());
   const CodeRange main_code = symbol(SOMMA_PATH, kProgramMain);
   const CodeRange start_up = symbol(SOMMA_PATH, kOutermostCall);
-  // The process entry keeps no symbol in the shipped file.
-  const CodeRange entry = symbol(file_with_symbols(SOMMA_PATH), E2E_SYMBOL_PREFIX "main");
+  // The process entry's routine that runs before main as an outermost
+  // frame of its own; it keeps no symbol in the shipped file.
+  const CodeRange entry = symbol(file_with_symbols(SOMMA_PATH), kEntryRoutine);
   // A fixed seed: the same moments on every run, so that a failure repeats.
   std::mt19937 random(20);  // NOLINT(cert-msc32-c,cert-msc51-cpp)
   int reports = 0;

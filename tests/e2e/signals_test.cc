@@ -58,10 +58,14 @@ Sender sender_of_many() {
 struct OneFaultCase {
   Moment moment;
   int signal;
+  // The program started with SIGSEGV and SIGBUS blocked, as a parent that
+  // blocks them may start it: the start-up unblocks them.
+  bool blocked_at_start = false;
 };
 
 void PrintTo(const OneFaultCase& c, std::ostream* os) {
-  *os << c.moment.name << " " << strsignal(c.signal);
+  *os << c.moment.name << " " << strsignal(c.signal)
+      << (c.blocked_at_start ? ", blocked at the start" : "");
 }
 
 class FaultFromOutside : public testing::TestWithParam<OneFaultCase> {};
@@ -78,6 +82,7 @@ TEST_P(FaultFromOutside, IsRunTimeError216WhereItArrived) {
     SCOPED_TRACE(name_of(sender));
     LiveOptions options;
     options.input = c.moment.input;
+    options.faults_blocked_at_start = c.blocked_at_start;
     LiveRun run(options);
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(run.waits_in_read());
@@ -86,13 +91,18 @@ TEST_P(FaultFromOutside, IsRunTimeError216WhereItArrived) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, FaultFromOutside,
-    testing::Values(OneFaultCase{kFirstNumber, SIGSEGV}, OneFaultCase{kFirstNumber, SIGBUS},
-                    OneFaultCase{kFinalEnter, SIGSEGV}, OneFaultCase{kFinalEnter, SIGBUS}),
-    [](const testing::TestParamInfo<OneFaultCase>& p) {
-      return std::string(p.param.moment.name) + (p.param.signal == SIGSEGV ? "Segv" : "Bus");
-    });
+INSTANTIATE_TEST_SUITE_P(Signals, FaultFromOutside,
+                         testing::Values(OneFaultCase{kFirstNumber, SIGSEGV},
+                                         OneFaultCase{kFirstNumber, SIGBUS},
+                                         OneFaultCase{kFinalEnter, SIGSEGV},
+                                         OneFaultCase{kFinalEnter, SIGBUS},
+                                         OneFaultCase{kFirstNumber, SIGSEGV, true},
+                                         OneFaultCase{kFirstNumber, SIGBUS, true}),
+                         [](const testing::TestParamInfo<OneFaultCase>& p) {
+                           return std::string(p.param.moment.name) +
+                                  (p.param.signal == SIGSEGV ? "Segv" : "Bus") +
+                                  (p.param.blocked_at_start ? "BlockedAtStart" : "");
+                         });
 
 // The first fault starts the exit sequence, whose first write then waits on
 // a full pipe; each fault sent while it waits interrupts it and changes
@@ -156,21 +166,17 @@ void PrintTo(const FloodCase& c, std::ostream* os) { *os << c.name; }
 
 class FloodOfFaults : public testing::TestWithParam<FloodCase> {};
 
-// A thousand faults: the first ends the program; the rest, arriving while
-// it ends, change nothing, however they nest.
-TEST_P(FloodOfFaults, EndsWithOneReport) {
-  E2E_SKIP_WHERE_NOT_SHOWN(kWineHasNoSignalsFromOutside);
-  E2E_SKIP_WHERE_NOT_SHOWN(kEmulatorLosesSignalFloods);
-  const FloodCase& c = GetParam();
+// Sends the case's thousand signals to a run waiting for its first number
+// (after one that starts its end first, where the case asks); how it ended.
+RunResult flood(const FloodCase& c, LiveOptions options) {
   const Sender sender = sender_of_many();
-  LiveOptions options;
   options.fill_output_pipe = c.while_the_exit_write_waits;
   LiveRun run(options);
-  ASSERT_TRUE(run.started());
-  ASSERT_TRUE(run.waits_in_read());
+  EXPECT_TRUE(run.started());
+  EXPECT_TRUE(run.waits_in_read());
   if (c.while_the_exit_write_waits) {
     EXPECT_TRUE(run.send(SIGSEGV, sender));
-    ASSERT_TRUE(run.waits_in_write());
+    EXPECT_TRUE(run.waits_in_write());
   }
   int sent = 0;
   for (int i = 0; i < 1000; ++i) {
@@ -182,7 +188,47 @@ TEST_P(FloodOfFaults, EndsWithOneReport) {
     }
   }
   EXPECT_EQ(sent, 1000);
-  expect_one_report(run.finish(), kFirstNumber);
+  return run.finish();
+}
+
+// Killed by the signal with nothing written: the death of the emulator
+// that runs the program, or of a program that does not take the signal.
+bool died_of_it(const RunResult& r) { return r.status == -SIGSEGV && r.output.empty(); }
+
+// The probe's runs: the emulator is seen to die of such a flood in one of
+// them when it does in about a third of all runs (kEmulatorLosesSignalFloods).
+constexpr int kProbeRuns = 30;
+
+// A thousand faults: the first ends the program; the rest, arriving while
+// it ends, change nothing, however they nest.  Under an emulator that dies
+// of the flood with the program, the probe (the faulty copy with a handler
+// that only returns in the fault handler's place, under the same flood
+// with nothing to end it) shows whose death it is: the case skips only
+// when the probe dies too.
+TEST_P(FloodOfFaults, EndsWithOneReport) {
+  E2E_SKIP_WHERE_NOT_SHOWN(kWineHasNoSignalsFromOutside);
+  const FloodCase& c = GetParam();
+  const RunResult r = flood(c, LiveOptions{});
+  const bool emulated = command_line(SOMMA_PATH, {}).front() != SOMMA_PATH;
+  if (emulated && died_of_it(r)) {
+    FloodCase probe = c;
+    probe.while_the_exit_write_waits = false;
+    LiveOptions options;
+    options.program = SOMMA_FAULTY_PATH;
+    options.env = {"SOMMA_TEST_FAULTS_IGNORED=1"};
+    for (int i = 1; i <= kProbeRuns; ++i) {
+      const RunResult p = flood(probe, options);
+      if (died_of_it(p)) {
+        GTEST_SKIP() << not_shown(kEmulatorLosesSignalFloods) << "; here the program died of "
+                     << "the flood, and so did a probe whose handler only returns, in run " << i
+                     << " of " << kProbeRuns;
+      }
+      ASSERT_EQ(p.status, 0) << "the probe ended otherwise: " << testing::PrintToString(p.output);
+    }
+    FAIL() << "the program died of the flood; a probe whose handler only returns survived it "
+           << kProbeRuns << " times of " << kProbeRuns;
+  }
+  expect_one_report(r, kFirstNumber);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -34,7 +34,7 @@ class ReportAllocationTest : public ::testing::Test {
   // Counts the allocations of one report.
   allocation_counter::Counts write_counted() {
     return allocation_counter::count(
-        [this] { rtl::write_error_report(106, code_address(0x401000), frames[0].frame()); });
+        [this] { rtl::write_error_report(106, code_address(0x401000), false, frames[0].frame()); });
   }
 
   ReportState state;

@@ -73,6 +73,24 @@ TEST_F(BacktraceStrTest, LooksUpTheByteBeforeTheReturnAddress) {
   EXPECT_EQ(table.last_pc, kAddress - 1);
 }
 
+// A fault's instruction is looked up itself, by the line maker that names
+// lines; any other maker in force makes its line as it makes every other.
+TEST_F(BacktraceStrTest, InstructionLineLooksUpTheInstructionItself) {
+  table.routine = "main";
+  table.source = "main.cc";
+  table.line = 13;
+  rtl::BACKTRACESTRFUNC = rtl::STABBACKTRACESTR;
+  EXPECT_EQ(str(rtl::instruction_backtrace_str(code_address(kAddress))),
+            kPlain + "  main,  line 13 of main.cc");
+  EXPECT_EQ(table.last_pc, kAddress);
+  EXPECT_EQ(rtl::BACKTRACESTRFUNC, rtl::STABBACKTRACESTR);
+
+  rtl::BACKTRACESTRFUNC = rtl::SYSBACKTRACESTR;
+  const int calls = table.calls;
+  EXPECT_EQ(str(rtl::instruction_backtrace_str(code_address(kAddress))), kPlain);
+  EXPECT_EQ(table.calls, calls);
+}
+
 TEST_F(BacktraceStrTest, LineIsCutAt255Bytes) {
   table.routine = std::string(200, 'r');
   table.source = std::string(100, 's');

@@ -34,13 +34,14 @@ class ErrorReportTest : public ::testing::Test {
     error_frame = main_frame.frame();
   }
 
-  // Writes the report of the recorded error.
-  void write_report() {
-    rtl::write_error_report(error_code, code_address(kErrorAddress), error_frame);
+  // Writes the report of the recorded error, at a return address or at the
+  // instruction where a fault came.
+  void write_report(bool at_instruction = false) {
+    rtl::write_error_report(error_code, code_address(kErrorAddress), at_instruction, error_frame);
   }
 
-  std::string report() {
-    write_report();
+  std::string report(bool at_instruction = false) {
+    write_report(at_instruction);
     rtl::FLUSH(rtl::STDOUT);
     return os.written(kStdout);
   }
@@ -109,6 +110,35 @@ TEST_F(ErrorReportTest, LinesCarryTheSourcePositionsTheTableKnows) {
                           plain_line(kErrorAddress) + "  main,  line 10 of main.cc\r\n" +
                           plain_line(kStartUpAddress) + "\r\n\r\n");
   EXPECT_EQ(table.calls, 2);
+}
+
+// A fault's address is the instruction where it came, whose line is the one
+// that holds it; an error's address is a return address, whose line holds
+// the byte before it.  The walk's addresses are return addresses either way.
+TEST_F(ErrorReportTest, FaultAddressIsLookedUpItselfAndReturnAddressesByTheByteBefore) {
+  struct Case {
+    bool at_instruction;
+    std::uintptr_t named_pc;  // the one program counter the table names
+    bool named;
+  };
+  for (const Case& c : {Case{true, kErrorAddress, true}, Case{true, kErrorAddress - 1, false},
+                        Case{false, kErrorAddress - 1, true}, Case{false, kErrorAddress, false}}) {
+    SCOPED_TRACE(testing::Message() << "at an instruction " << c.at_instruction << ", named pc "
+                                    << std::hex << c.named_pc);
+    os.clear();
+    FakeLineTable table;
+    table.routine = "_ZN7program4mainEv";
+    table.source = "main.cc";
+    table.line = 13;
+    table.only_pc = c.named_pc;
+    set_up(216);
+    rtl::BACKTRACESTRFUNC = rtl::STABBACKTRACESTR;
+    EXPECT_EQ(report(c.at_instruction),
+              "Runtime error 216 at $" + plain_line(kErrorAddress).substr(3) + "\r\n" +
+                  plain_line(kErrorAddress) + (c.named ? "  main,  line 13 of main.cc" : "") +
+                  "\r\n" + plain_line(kStartUpAddress) + "\r\n\r\n");
+    EXPECT_EQ(table.last_pc, kStartUpAddress - 1);
+  }
 }
 
 // Nothing can be reported about a report that cannot be written: the first

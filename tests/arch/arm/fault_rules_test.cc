@@ -97,4 +97,23 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"RefusedBranchThroughAnotherRegister", {0xe12fff13}, false, false, false}),  // bx r3
     arch_test::RowName());
 
+// A word at fp that is fp itself, or lies below it, is no caller's frame
+// pointer (the callers' frames lie above): the routine's record is whole,
+// and lr tells nothing.
+TEST(ArmFaultRulesWordAtFp, AtOrBelowFpIsNoCallersFrame) {
+  for (const int word : {kOwn, kSp}) {
+    Machine machine;
+    machine.place(std::vector<std::uint32_t>{0xe3a03000});  // mov r3, #0
+    machine.stack[kOwn] = machine.at(word);
+    ucontext_t context = {};
+    context.uc_mcontext.arm_pc = machine.code_address();
+    context.uc_mcontext.arm_sp = machine.at(kSp);
+    context.uc_mcontext.arm_fp = machine.at(kOwn);
+    context.uc_mcontext.arm_lr = kLinkValue;
+    const arch_test::Reading reading = arch_test::read(context);
+    EXPECT_EQ(reading.frame, machine.at(kOwn)) << "the word at fp is fp's word " << word;
+    EXPECT_EQ(reading.unframed_return, 0U) << "the word at fp is fp's word " << word;
+  }
+}
+
 }  // namespace
