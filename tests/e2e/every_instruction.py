@@ -360,6 +360,10 @@ def main():
     gdb.execute("set pagination off")
     gdb.execute("set confirm off")
     gdb.execute("set startup-with-shell on")
+    # The stops are addresses of the program's own code: the symbols of
+    # the shared libraries that the sanitizer build loads (read anew at
+    # every start, half of such a run's time) tell the check nothing.
+    gdb.execute("set auto-solib-add off")
     # Breakpoints stay in the code while the program is stopped: taken out
     # and put back at every stop, hundreds of them cost the emulator's stub
     # a round trip each.

@@ -89,8 +89,16 @@ TEST(WindowsTerminal, ReportLinesLeaveOneByOne) {
 // TerminateProcess): measured at the 64-bit console, 19 runs of 220 for the
 // program, and 8 of 60 for the probe, whose handler ends it the same way
 // without any run-time library, the more the busier the machine; none of
-// 120 at the 32-bit console.  A run killed so is tried again, up to five
-// times; every other ending counts.
+// 120 at the 32-bit console.  Now and then, too, the ending process's
+// Wine client writes an error of its own onto the terminal ("wine client
+// error:...: sendmsg: Socket operation on non-socket", once in a two-core
+// run of every suite, the status the program's 58).  A run that Wine kills
+// or writes into so is tried again, up to five times; every other ending
+// counts.
+bool wine_spoke(const std::string& screen) {
+  return screen.find("wine client error:") != std::string::npos;
+}
+
 int status_after_ctrl_c(const char* typed, std::string& screen) {
   constexpr int kTries = 5;
   int status = 0;
@@ -108,7 +116,7 @@ int status_after_ctrl_c(const char* typed, std::string& screen) {
     t.type("\x03");
     status = t.finish();
     screen = plain(t.screen());
-    if (status != -SIGKILL) {
+    if (status != -SIGKILL && !wine_spoke(screen)) {
       break;
     }
   }
